@@ -1,0 +1,19 @@
+# Cross toolchain: 32-bit Windows with the mingw-w64 posix-thread GCC.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR i686)
+
+set(KIVO_TRIPLET i686-w64-mingw32)
+set(CMAKE_C_COMPILER   ${KIVO_TRIPLET}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${KIVO_TRIPLET}-g++-posix)
+set(CMAKE_RC_COMPILER  ${KIVO_TRIPLET}-windres)
+set(CMAKE_AR           ${KIVO_TRIPLET}-ar CACHE FILEPATH "")
+set(CMAKE_RANLIB       ${KIVO_TRIPLET}-ranlib CACHE FILEPATH "")
+
+set(CMAKE_FIND_ROOT_PATH /usr/${KIVO_TRIPLET})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# Every test executable runs under Wine through this wrapper.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh)
