@@ -1,0 +1,15 @@
+# Tests of the base half of the class layer.
+set(AFX_BASE_TEST_DIR ${CMAKE_CURRENT_SOURCE_DIR}/base)
+
+kivo_add_test(test_afx_string
+  SOURCES ${AFX_BASE_TEST_DIR}/string_test.cpp
+          ${AFX_BASE_TEST_DIR}/string_format_test.cpp
+          ${AFX_BASE_TEST_DIR}/string_convert_test.cpp
+          ${AFX_BASE_TEST_DIR}/res/string_test.rc
+  LIBS Afx)
+
+kivo_add_test(test_afx_object
+  SOURCES ${AFX_BASE_TEST_DIR}/object_test.cpp
+          ${AFX_BASE_TEST_DIR}/exception_test.cpp
+          ${AFX_BASE_TEST_DIR}/handlemap_test.cpp
+  LIBS Afx)
