@@ -329,3 +329,6 @@ AFX_API HINSTANCE AFXAPI AfxGetResourceHandle();
 // The module that holds the resource (the program, then the extension libraries in their
 // chain), or the current resource handle when none has it.
 AFX_API HINSTANCE AFXAPI AfxFindResourceHandle(LPCTSTR lpszName, LPCTSTR lpszType);
+
+// ---------------------------------------------------------------------------------------------
+#include "atltypes.h"

@@ -12,4 +12,5 @@ kivo_add_test(test_afx_object
   SOURCES ${AFX_BASE_TEST_DIR}/object_test.cpp
           ${AFX_BASE_TEST_DIR}/exception_test.cpp
           ${AFX_BASE_TEST_DIR}/handlemap_test.cpp
+          ${AFX_BASE_TEST_DIR}/types_test.cpp
   LIBS Afx)
