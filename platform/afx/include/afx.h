@@ -331,4 +331,10 @@ AFX_API HINSTANCE AFXAPI AfxGetResourceHandle();
 AFX_API HINSTANCE AFXAPI AfxFindResourceHandle(LPCTSTR lpszName, LPCTSTR lpszType);
 
 // ---------------------------------------------------------------------------------------------
+// Positions in lists and maps: an opaque handle, NULL at either end.
+typedef struct __POSITION { }* POSITION;
+#define BEFORE_START_POSITION ((POSITION)-1L)
+
 #include "atltypes.h"
+#include "afxbase_templ.h"
+#include "afxcoll.h"

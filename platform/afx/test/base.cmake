@@ -14,3 +14,7 @@ kivo_add_test(test_afx_object
           ${AFX_BASE_TEST_DIR}/handlemap_test.cpp
           ${AFX_BASE_TEST_DIR}/types_test.cpp
   LIBS Afx)
+
+kivo_add_test(test_afx_collections
+  SOURCES ${AFX_BASE_TEST_DIR}/collections_test.cpp
+  LIBS Afx)
