@@ -1,0 +1,16 @@
+# Writes the DLLs that PROGRAM imports and that lie in BIN_DIR (the runtime shipped beside the
+# programs) to OUTPUT, one name per line. Run with cmake -P.
+execute_process(COMMAND ${OBJDUMP} -p ${PROGRAM} OUTPUT_VARIABLE dump RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "objdump failed on ${PROGRAM}")
+endif()
+string(REGEX MATCHALL "DLL Name: [^\r\n]+" lines "${dump}")
+set(names "")
+foreach(line ${lines})
+  string(REGEX REPLACE "DLL Name: " "" name "${line}")
+  string(STRIP "${name}" name)
+  if(EXISTS ${BIN_DIR}/${name})
+    string(APPEND names "${name}\n")
+  endif()
+endforeach()
+file(WRITE ${OUTPUT} "${names}")

@@ -1,0 +1,323 @@
+#!/usr/bin/env python3
+"""A scripted HTTP/1.1 server on 127.0.0.1 that misbehaves on request.
+
+    http_fault_server.py start --dir STATE --port PORT --root WWW [--lifetime SECONDS]
+    http_fault_server.py stop  --dir STATE
+    http_fault_server.py run   --port PORT --root WWW [--log FILE] [--lifetime SECONDS]
+
+It serves the files under WWW like a static server (keep-alive, Content-Length), except
+where a behaviour is asked for, in one of two ways:
+
+  1. In the path:  /_fault/<behaviour>/<path under WWW>
+     for example   /_fault/drop_after=100,length=5000/case/files/x.bin
+                   /_fault/body_size=16777216/any      (a generated body, no file needed)
+  2. In a rules file "faults.json" in a folder of WWW or one of its parents: a JSON object
+     from paths relative to that folder (without query) to behaviours, for example
+     {"files/0a1b....bin": {"drip_bytes": 65536, "drip_ms": 100}}. This lets a test give one
+     file of an otherwise normal tree a fault.
+
+Behaviour keys (path form: "key=value" joined by commas; a key alone means 1):
+  status=N          answer with status N and a short text body
+  body_size=N       a generated body of N bytes (byte i is i % 251) instead of a file
+  body=TEXT         this text as the body (path form: URL-encoded)
+  extra=N           N more bytes ("X") after the body; announced in the length
+  length=N|none     announce this Content-Length, or none at all (the body then ends with
+                    the connection)
+  chunked           send the body with Transfer-Encoding: chunked
+  drop_after=N      close the connection after N body bytes
+  stall_after=N     after N body bytes, send nothing for stall_ms (default 10000), then close
+  drip_bytes=N      send the body N bytes at a time, drip_ms (default 100) apart
+  header_delay_ms=M wait M ms before the status line
+  split_header      send the header in pieces of 7 bytes, 20 ms apart
+  redirect=URL      answer 302 (or status=) with this Location
+  close             "Connection: close" after this answer
+
+"start" runs the server in the background and returns 0 once the port accepts connections;
+it writes STATE/server.pid and logs requests to STATE/requests.log. "stop" ends it. The
+server ends by itself after --lifetime seconds (default 900), stalls included.
+
+The request log has one line per request: "<method> <target> <status> <body bytes sent>".
+Standard library only.
+"""
+import argparse
+import json
+import os
+import signal
+import socket
+import subprocess
+import sys
+import threading
+import time
+import urllib.parse
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+FAULT_PREFIX = "/_fault/"
+
+
+def parse_behaviour_text(text):
+    behaviour = {}
+    for part in filter(None, text.split(",")):
+        key, sep, value = part.partition("=")
+        behaviour[key] = urllib.parse.unquote(value) if sep else "1"
+    return behaviour
+
+
+def find_rule(root, rel_path):
+    """The behaviour for a path from the nearest faults.json that names it, or {}."""
+    parts = [p for p in rel_path.split("/") if p]
+    for depth in range(len(parts) - 1, -1, -1):
+        folder = os.path.join(root, *parts[:depth])
+        rules_file = os.path.join(folder, "faults.json")
+        if os.path.isfile(rules_file):
+            try:
+                with open(rules_file) as f:
+                    rules = json.load(f)
+            except (OSError, ValueError):
+                continue
+            key = "/".join(parts[depth:])
+            if key in rules:
+                return {k: str(v) for k, v in rules[key].items()}
+    return {}
+
+
+class FaultHandler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    server_version = "FaultServer/1"
+
+    def log_message(self, format, *args):
+        pass
+
+    def record(self, status, sent):
+        log = self.server.request_log
+        if log:
+            with self.server.log_lock:
+                log.write("%s %s %d %d\n" % (self.command, self.path, status, sent))
+                log.flush()
+
+    def do_GET(self):
+        target = urllib.parse.urlsplit(self.path).path
+        target = urllib.parse.unquote(target)
+        behaviour = {}
+        if target.startswith(FAULT_PREFIX):
+            spec, _, rest = target[len(FAULT_PREFIX):].partition("/")
+            behaviour = parse_behaviour_text(spec)
+            target = "/" + rest
+        rel = target.lstrip("/")
+        if not behaviour:
+            behaviour = find_rule(self.server.root, rel)
+        self.answer(rel, behaviour)
+
+    def body_for(self, rel, behaviour):
+        if "body" in behaviour:
+            return behaviour["body"].encode("utf-8")
+        if "body_size" in behaviour:
+            n = int(behaviour["body_size"])
+            pattern = bytes(i % 251 for i in range(251))
+            return (pattern * (n // 251 + 1))[:n]
+        full = os.path.realpath(os.path.join(self.server.root, rel))
+        if not full.startswith(self.server.root + os.sep) or not os.path.isfile(full):
+            return None
+        with open(full, "rb") as f:
+            return f.read()
+
+    def answer(self, rel, behaviour):
+        status = int(behaviour.get("status", "0") or 0)
+        body = None
+        if "redirect" in behaviour:
+            status = status or 302
+            body = b"moved"
+        elif status:
+            body = ("status %d" % status).encode()
+        else:
+            body = self.body_for(rel, behaviour)
+            if body is None:
+                status, body = 404, b"not found"
+            else:
+                status = 200
+        body = body + b"X" * int(behaviour.get("extra", "0"))
+
+        headers = ["HTTP/1.1 %d %s" % (status, self.responses.get(status, ("?",))[0])]
+        if "redirect" in behaviour:
+            headers.append("Location: %s" % behaviour["redirect"])
+        chunked = "chunked" in behaviour
+        length = behaviour.get("length")
+        close = "close" in behaviour or length == "none"
+        if chunked:
+            headers.append("Transfer-Encoding: chunked")
+        elif length != "none":
+            headers.append("Content-Length: %s" % (length if length else len(body)))
+        headers.append("Content-Type: application/octet-stream")
+        if close:
+            headers.append("Connection: close")
+        head = ("\r\n".join(headers) + "\r\n\r\n").encode()
+
+        sent = 0
+        try:
+            delay = int(behaviour.get("header_delay_ms", "0"))
+            if delay:
+                self.server.sleep(delay / 1000.0)
+            if "split_header" in behaviour:
+                for i in range(0, len(head), 7):
+                    self.wfile.write(head[i:i + 7])
+                    self.wfile.flush()
+                    self.server.sleep(0.02)
+            else:
+                self.wfile.write(head)
+            sent = self.send_body(body, behaviour, chunked)
+        except (BrokenPipeError, ConnectionResetError):
+            close = True
+        finally:
+            self.record(status, sent)
+        if close or "drop_after" in behaviour or "stall_after" in behaviour:
+            self.close_connection = True
+
+    def send_body(self, body, behaviour, chunked):
+        limit = len(body)
+        cut = None
+        if "drop_after" in behaviour:
+            cut = int(behaviour["drop_after"])
+        if "stall_after" in behaviour:
+            cut = int(behaviour["stall_after"])
+        if cut is not None:
+            limit = min(limit, cut)
+        piece = int(behaviour.get("drip_bytes", "0")) or (64 * 1024)
+        pause = int(behaviour.get("drip_ms", "100")) / 1000.0 if "drip_bytes" in behaviour else 0
+        sent = 0
+        while sent < limit:
+            chunk = body[sent:min(limit, sent + piece)]
+            if chunked:
+                self.wfile.write(b"%x\r\n" % len(chunk) + chunk + b"\r\n")
+            else:
+                self.wfile.write(chunk)
+            self.wfile.flush()
+            sent += len(chunk)
+            if pause and sent < limit:
+                self.server.sleep(pause)
+        if "stall_after" in behaviour:
+            self.server.sleep(int(behaviour.get("stall_ms", "10000")) / 1000.0)
+        elif chunked and cut is None:
+            self.wfile.write(b"0\r\n\r\n")
+        self.wfile.flush()
+        return sent
+
+
+class FaultServer(ThreadingHTTPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+    def __init__(self, port, root, log_path):
+        super().__init__(("127.0.0.1", port), FaultHandler)
+        self.root = os.path.realpath(root)
+        self.request_log = open(log_path, "a") if log_path else None
+        self.log_lock = threading.Lock()
+        self.ending = threading.Event()
+
+    def sleep(self, seconds):
+        """A pause that ends early when the server shuts down."""
+        self.ending.wait(seconds)
+
+
+def run(args):
+    server = FaultServer(args.port, args.root, args.log)
+
+    def finish(*_):
+        server.ending.set()
+        threading.Thread(target=server.shutdown, daemon=True).start()
+
+    signal.signal(signal.SIGTERM, finish)
+    timer = threading.Timer(args.lifetime, finish)
+    timer.daemon = True
+    timer.start()
+    try:
+        server.serve_forever(poll_interval=0.2)
+    finally:
+        server.ending.set()
+        server.server_close()
+    return 0
+
+
+def port_open(port):
+    try:
+        with socket.create_connection(("127.0.0.1", port), timeout=0.5):
+            return True
+    except OSError:
+        return False
+
+
+def start(args):
+    state = os.path.abspath(args.dir)
+    os.makedirs(state, exist_ok=True)
+    stop(args)
+    if port_open(args.port):
+        print("http_fault_server: port %d is already in use" % args.port, file=sys.stderr)
+        return 1
+    command = [sys.executable, os.path.abspath(__file__), "run", "--port", str(args.port),
+               "--root", args.root, "--lifetime", str(args.lifetime),
+               "--log", os.path.join(state, "requests.log")]
+    errors = open(os.path.join(state, "server.err"), "a")
+    server = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=errors, stderr=errors,
+                              start_new_session=True)
+    with open(os.path.join(state, "server.pid"), "w") as f:
+        f.write(str(server.pid))
+    deadline = time.time() + 10
+    while time.time() < deadline:
+        if port_open(args.port):
+            return 0
+        if server.poll() is not None:
+            break
+        time.sleep(0.1)
+    print("http_fault_server: did not come up; see %s/server.err" % state, file=sys.stderr)
+    stop(args)
+    return 1
+
+
+def stop(args):
+    pid_file = os.path.join(os.path.abspath(args.dir), "server.pid")
+    if not os.path.exists(pid_file):
+        return 0
+    with open(pid_file) as f:
+        text = f.read().strip()
+    os.remove(pid_file)
+    pid = int(text) if text.isdigit() else 0
+    if pid <= 0:
+        return 0
+    try:
+        os.kill(pid, signal.SIGTERM)
+    except ProcessLookupError:
+        return 0
+    deadline = time.time() + 5
+    while time.time() < deadline:
+        try:
+            os.kill(pid, 0)
+        except ProcessLookupError:
+            return 0
+        time.sleep(0.1)
+    try:
+        os.kill(pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+    return 0
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description="scripted HTTP fault server on 127.0.0.1")
+    parser.add_argument("command", choices=["start", "stop", "run"])
+    parser.add_argument("--dir")
+    parser.add_argument("--port", type=int)
+    parser.add_argument("--root")
+    parser.add_argument("--log")
+    parser.add_argument("--lifetime", type=float, default=900)
+    args = parser.parse_args(argv)
+    if args.command in ("start", "stop") and not args.dir:
+        parser.error("start and stop need --dir")
+    if args.command in ("start", "run") and (not args.port or not args.root):
+        parser.error("start and run need --port and --root")
+    if args.command == "stop":
+        return stop(args)
+    if args.command == "start":
+        return start(args)
+    return run(args)
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
