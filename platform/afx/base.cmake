@@ -1,5 +1,5 @@
 # Sources of the base half of Afx.dll: objects and run-time classes, exceptions, strings,
-# handle maps, collections.
+# handle maps, collections, time, files and archives.
 set(AFX_BASE_SOURCES
   ${CMAKE_CURRENT_SOURCE_DIR}/src/base/object.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/base/exception.cpp
@@ -7,4 +7,8 @@ set(AFX_BASE_SOURCES
   ${CMAKE_CURRENT_SOURCE_DIR}/src/base/stringa.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/base/handlemap.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/base/collections.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/src/base/time.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/src/base/file.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/src/base/stdiofile.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/src/base/archive.cpp
 )

@@ -24,7 +24,7 @@ struct AFX_API CRuntimeClass
 	UINT m_wSchema;                                  // 0xFFFF: not serializable
 	CObject* (PASCAL* m_pfnCreateObject)();          // NULL: not creatable
 	CRuntimeClass* (PASCAL* m_pfnGetBaseClass)();    // NULL for CObject
-	CRuntimeClass* m_pNextClass;                     // link of the registered classes
+	CRuntimeClass* m_pNextClass;                     // unused: the data stays constant
 	const void* m_pClassInit;
 
 	// A new object of this class, or NULL when the class cannot be created or creation throws.
@@ -50,6 +50,7 @@ struct AFX_API AFX_CLASSINIT
 	explicit AFX_CLASSINIT(CRuntimeClass* pNewClass);
 	~AFX_CLASSINIT();
 	CRuntimeClass* m_pClass;
+	AFX_CLASSINIT* m_pNext;   // the registered classes, newest first
 private:
 	AFX_CLASSINIT(const AFX_CLASSINIT&) = delete;
 	AFX_CLASSINIT& operator=(const AFX_CLASSINIT&) = delete;
@@ -329,6 +330,9 @@ AFX_API HINSTANCE AFXAPI AfxGetResourceHandle();
 // The module that holds the resource (the program, then the extension libraries in their
 // chain), or the current resource handle when none has it.
 AFX_API HINSTANCE AFXAPI AfxFindResourceHandle(LPCTSTR lpszName, LPCTSTR lpszType);
+
+// ---------------------------------------------------------------------------------------------
+#include "afxbase_file.h"
 
 // ---------------------------------------------------------------------------------------------
 // Positions in lists and maps: an opaque handle, NULL at either end.

@@ -834,22 +834,114 @@ void CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::GetNextAssoc(POSITION& rNextPosition,
 }
 
 // ---------------------------------------------------------------------------------------------
-// Serialization of the collections.
+// Serialization of the collections: a count (CArchive::WriteCount), then the elements.
+// Elements are written as their bytes, strings in the string form, object pointers as objects.
+
+template<class TYPE>
+inline void AFXAPI SerializeElements(CArchive& ar, TYPE* pElements, INT_PTR nCount)
+{
+	if (nCount <= 0 || pElements == NULL)
+		return;
+	UINT nBytes = (UINT)((size_t)nCount * sizeof(TYPE));
+	if (ar.IsStoring())
+		ar.Write((const void*)pElements, nBytes);
+	else
+		ar.EnsureRead((void*)pElements, nBytes);
+}
+
+template<>
+inline void AFXAPI SerializeElements<CString>(CArchive& ar, CString* pElements, INT_PTR nCount)
+{
+	for (INT_PTR i = 0; i < nCount; ++i)
+	{
+		if (ar.IsStoring())
+			ar << pElements[i];
+		else
+			ar >> pElements[i];
+	}
+}
+
+template<>
+inline void AFXAPI SerializeElements<CObject*>(CArchive& ar, CObject** pElements, INT_PTR nCount)
+{
+	for (INT_PTR i = 0; i < nCount; ++i)
+	{
+		if (ar.IsStoring())
+			ar << pElements[i];
+		else
+			ar >> pElements[i];
+	}
+}
+
+// A count read from an archive, refused when no array of TYPE could hold it.
+template<class TYPE>
+inline INT_PTR AfxReadElementCount(CArchive& ar)
+{
+	DWORD_PTR nCount = ar.ReadCount();
+	if (nCount > (DWORD_PTR)(INT_MAX / sizeof(TYPE)))
+		AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
+	return (INT_PTR)nCount;
+}
 
 template<class TYPE, class ARG_TYPE>
 void CArray<TYPE, ARG_TYPE>::Serialize(CArchive& ar)
 {
 	CObject::Serialize(ar);
+	if (ar.IsStoring())
+		ar.WriteCount((DWORD_PTR)m_nSize);
+	else
+		SetSize(AfxReadElementCount<TYPE>(ar), -1);
+	SerializeElements<TYPE>(ar, m_pData, m_nSize);
 }
 
 template<class TYPE, class ARG_TYPE>
 void CList<TYPE, ARG_TYPE>::Serialize(CArchive& ar)
 {
 	CObject::Serialize(ar);
+	if (ar.IsStoring())
+	{
+		ar.WriteCount((DWORD_PTR)m_nCount);
+		for (CNode* pNode = m_pNodeHead; pNode != NULL; pNode = pNode->pNext)
+			SerializeElements<TYPE>(ar, &pNode->data, 1);
+	}
+	else
+	{
+		for (INT_PTR nNewCount = AfxReadElementCount<TYPE>(ar); nNewCount > 0; --nNewCount)
+		{
+			TYPE newData[1] = {};
+			SerializeElements<TYPE>(ar, newData, 1);
+			AddTail(newData[0]);
+		}
+	}
 }
 
 template<class KEY, class ARG_KEY, class VALUE, class ARG_VALUE>
 void CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::Serialize(CArchive& ar)
 {
 	CObject::Serialize(ar);
+	if (ar.IsStoring())
+	{
+		ar.WriteCount((DWORD_PTR)m_nCount);
+		if (m_nCount == 0 || m_pHashTable == NULL)
+			return;
+		for (UINT nBucket = 0; nBucket < m_nHashTableSize; ++nBucket)
+		{
+			for (CAssoc* pAssoc = m_pHashTable[nBucket]; pAssoc != NULL; pAssoc = pAssoc->pNext)
+			{
+				SerializeElements<KEY>(ar, &pAssoc->key, 1);
+				SerializeElements<VALUE>(ar, &pAssoc->value, 1);
+			}
+		}
+	}
+	else
+	{
+		for (INT_PTR nNewCount = AfxReadElementCount<KEY>(ar); nNewCount > 0; --nNewCount)
+		{
+			KEY newKey[1] = {};
+			VALUE newValue[1] = {};
+			SerializeElements<KEY>(ar, newKey, 1);
+			SerializeElements<VALUE>(ar, newValue, 1);
+			(*this)[newKey[0]] = newValue[0];
+		}
+	}
 }

@@ -18,3 +18,8 @@ kivo_add_test(test_afx_object
 kivo_add_test(test_afx_collections
   SOURCES ${AFX_BASE_TEST_DIR}/collections_test.cpp
   LIBS Afx)
+
+kivo_add_test(test_afx_file
+  SOURCES ${AFX_BASE_TEST_DIR}/file_test.cpp
+          ${AFX_BASE_TEST_DIR}/archive_test.cpp
+  LIBS Afx)

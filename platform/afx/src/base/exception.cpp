@@ -160,7 +160,7 @@ int PASCAL CFileException::OsErrorToException(LONG lOsError)
 		{ ERROR_PATH_NOT_FOUND, badPath },
 		{ ERROR_TOO_MANY_OPEN_FILES, tooManyOpenFiles },
 		{ ERROR_ACCESS_DENIED, accessDenied },
-		{ ERROR_INVALID_HANDLE, fileNotFound },
+		{ ERROR_INVALID_HANDLE, invalidFile },
 		{ ERROR_BAD_FORMAT, invalidFile },
 		{ ERROR_INVALID_ACCESS, accessDenied },
 		{ ERROR_INVALID_DRIVE, badPath },

@@ -9,29 +9,30 @@
 
 namespace {
 
+// The class information itself is constant (it may lie in read-only memory): the list is made
+// of the AFX_CLASSINIT objects.
 SRWLOCK g_classLock = SRWLOCK_INIT;
-CRuntimeClass* g_pFirstClass = NULL;
+AFX_CLASSINIT* g_pFirstClass = NULL;
 
 } // namespace
 
 AFX_CLASSINIT::AFX_CLASSINIT(CRuntimeClass* pNewClass)
-	: m_pClass(pNewClass)
+	: m_pClass(pNewClass), m_pNext(NULL)
 {
 	AcquireSRWLockExclusive(&g_classLock);
-	pNewClass->m_pNextClass = g_pFirstClass;
-	g_pFirstClass = pNewClass;
+	m_pNext = g_pFirstClass;
+	g_pFirstClass = this;
 	ReleaseSRWLockExclusive(&g_classLock);
 }
 
 AFX_CLASSINIT::~AFX_CLASSINIT()
 {
 	AcquireSRWLockExclusive(&g_classLock);
-	for (CRuntimeClass** pp = &g_pFirstClass; *pp != NULL; pp = &(*pp)->m_pNextClass)
+	for (AFX_CLASSINIT** pp = &g_pFirstClass; *pp != NULL; pp = &(*pp)->m_pNext)
 	{
-		if (*pp == m_pClass)
+		if (*pp == this)
 		{
-			*pp = m_pClass->m_pNextClass;
-			m_pClass->m_pNextClass = NULL;
+			*pp = m_pNext;
 			break;
 		}
 	}
@@ -82,11 +83,11 @@ CRuntimeClass* PASCAL CRuntimeClass::FromName(LPCSTR lpszClassName)
 		return NULL;
 	CRuntimeClass* pFound = NULL;
 	AcquireSRWLockShared(&g_classLock);
-	for (CRuntimeClass* p = g_pFirstClass; p != NULL; p = p->m_pNextClass)
+	for (AFX_CLASSINIT* p = g_pFirstClass; p != NULL; p = p->m_pNext)
 	{
-		if (strcmp(p->m_lpszClassName, lpszClassName) == 0)
+		if (strcmp(p->m_pClass->m_lpszClassName, lpszClassName) == 0)
 		{
-			pFound = p;
+			pFound = p->m_pClass;
 			break;
 		}
 	}
