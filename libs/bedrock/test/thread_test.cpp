@@ -1,0 +1,189 @@
+// Worker thread hooks and lifecycle; the counted critical-section hold.
+#include <QXThread.h>
+#include <gtest/gtest.h>
+#include <atomic>
+#include <stdexcept>
+
+namespace {
+
+enum class Outcome { Succeed, Fail, Throw };
+
+class ProbeThread : public CQXThread
+{
+public:
+	Outcome start = Outcome::Succeed;
+	Outcome run = Outcome::Succeed;
+	bool concludeThrows = false;
+	// Run steps until the hook answers false (0: never).
+	int runLimit = 0;
+	DWORD runPause = 1;
+	std::atomic<int> starts{ 0 }, runs{ 0 }, concludes{ 0 };
+	std::atomic<DWORD> workerId{ 0 };
+
+	~ProbeThread() override { ConcludeThread(INFINITE); }
+
+protected:
+	bool OnEventThreadStrat() override
+	{
+		workerId = GetCurrentThreadId();
+		starts++;
+		return Answer(start);
+	}
+	bool OnEventThreadRun() override
+	{
+		int n = ++runs;
+		if (runLimit > 0 && n >= runLimit) return false;
+		Sleep(runPause);
+		return Answer(run);
+	}
+	bool OnEventThreadConclude() override
+	{
+		concludes++;
+		if (concludeThrows) throw std::runtime_error("conclude");
+		return true;
+	}
+
+private:
+	static bool Answer(Outcome outcome)
+	{
+		if (outcome == Outcome::Throw) throw std::runtime_error("hook");
+		return outcome == Outcome::Succeed;
+	}
+};
+
+// Waits a bounded time for the worker to end by itself.
+bool WaitForEnd(CQXThread& Thread)
+{
+	for (int i = 0; i < 500 && Thread.IsRuning(); i++) Sleep(10);
+	return !Thread.IsRuning();
+}
+
+} // namespace
+
+TEST(Thread, StartHookDecidesWhetherTheWorkerRuns)
+{
+	struct { const char* pszName; Outcome start; bool started; } cases[] = {
+		{ "start hook true", Outcome::Succeed, true },
+		{ "start hook false", Outcome::Fail, false },
+		{ "start hook throws", Outcome::Throw, false },
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.pszName);
+		ProbeThread Thread;
+		Thread.start = c.start;
+		EXPECT_EQ(c.started, Thread.StartThread());
+		EXPECT_EQ(1, Thread.starts.load());
+		EXPECT_NE(GetCurrentThreadId(), Thread.workerId.load()) << "hooks run on the worker";
+		if (c.started)
+		{
+			EXPECT_TRUE(Thread.IsRuning());
+			EXPECT_NE(0u, Thread.GetThreadID());
+			EXPECT_TRUE(Thread.ConcludeThread(INFINITE));
+			EXPECT_EQ(1, Thread.concludes.load());
+		}
+		else
+		{
+			// A failed start leaves nothing behind and never runs or concludes.
+			EXPECT_FALSE(Thread.IsRuning());
+			EXPECT_EQ(NULL, Thread.GetThreadHandle());
+			EXPECT_EQ(0, Thread.runs.load());
+			EXPECT_EQ(0, Thread.concludes.load());
+		}
+	}
+}
+
+TEST(Thread, RunHookReturningFalseEndsTheWorkerWhichCanStartAgain)
+{
+	ProbeThread Thread;
+	Thread.runLimit = 3;
+	ASSERT_TRUE(Thread.StartThread());
+	ASSERT_TRUE(WaitForEnd(Thread));
+	EXPECT_EQ(3, Thread.runs.load());
+	EXPECT_EQ(1, Thread.concludes.load());
+
+	Thread.runs = 0;
+	ASSERT_TRUE(Thread.StartThread());
+	EXPECT_EQ(2, Thread.starts.load());
+	ASSERT_TRUE(WaitForEnd(Thread));
+	EXPECT_TRUE(Thread.ConcludeThread(INFINITE));
+	EXPECT_EQ(2, Thread.concludes.load());
+}
+
+TEST(Thread, SecondStartWhileRunningIsRefused)
+{
+	ProbeThread Thread;
+	ASSERT_TRUE(Thread.StartThread());
+	UINT uId = Thread.GetThreadID();
+	EXPECT_FALSE(Thread.StartThread());
+	EXPECT_EQ(uId, Thread.GetThreadID());
+	EXPECT_TRUE(Thread.IsRuning());
+	EXPECT_EQ(1, Thread.starts.load());
+	EXPECT_TRUE(Thread.ConcludeThread(INFINITE));
+}
+
+TEST(Thread, ConcludeWithoutWaitingTimeReportsARunningWorker)
+{
+	ProbeThread Thread;
+	Thread.runPause = 300;
+	ASSERT_TRUE(Thread.StartThread());
+	// Wait until the worker is inside its run hook, which sleeps.
+	for (int i = 0; i < 500 && Thread.runs.load() == 0; i++) Sleep(1);
+	EXPECT_FALSE(Thread.ConcludeThread(0));
+	EXPECT_NE(nullptr, Thread.GetThreadHandle()) << "the thread is kept for the next call";
+	EXPECT_TRUE(Thread.ConcludeThread(INFINITE));
+	EXPECT_EQ(nullptr, Thread.GetThreadHandle());
+	EXPECT_FALSE(Thread.IsRuning());
+}
+
+TEST(Thread, ThrowingRunHookKeepsTheWorkerWithoutSpinning)
+{
+	ProbeThread Thread;
+	Thread.run = Outcome::Throw;
+	Thread.runPause = 0;
+	Thread.concludeThrows = true;
+	ASSERT_TRUE(Thread.StartThread());
+	Sleep(400);
+	EXPECT_TRUE(Thread.IsRuning());
+	int runs = Thread.runs.load();
+	EXPECT_GT(runs, 1) << "the loop goes on after a throw";
+	// A hook that throws at once every time would run hundreds of thousands of times here.
+	EXPECT_LT(runs, 1000);
+	EXPECT_TRUE(Thread.ConcludeThread(INFINITE));
+	EXPECT_EQ(1, Thread.concludes.load());
+}
+
+TEST(Thread, PostThreadMessageReachesTheWorkerQueue)
+{
+	class QueueThread : public CQXThread
+	{
+	public:
+		std::atomic<UINT> received{ 0 };
+		~QueueThread() override { ConcludeThread(INFINITE); }
+	protected:
+		bool OnEventThreadStrat() override
+		{
+			MSG msg;
+			PeekMessage(&msg, NULL, 0, 0, PM_NOREMOVE);  // makes the thread's queue
+			return true;
+		}
+		bool OnEventThreadRun() override
+		{
+			MSG msg;
+			if (PeekMessage(&msg, NULL, 0, 0, PM_REMOVE)) received = msg.message;
+			Sleep(1);
+			return true;
+		}
+	};
+
+	QueueThread Idle;
+	EXPECT_EQ(0, Idle.PostThreadMessage(WM_APP + 1, 0, 0)) << "never started: nothing to post to";
+
+	QueueThread Thread;
+	ASSERT_TRUE(Thread.StartThread());
+	EXPECT_EQ(0, Thread.PostThreadMessage(WM_APP + 7, 1, 2));
+	for (int i = 0; i < 500 && Thread.received.load() == 0; i++) Sleep(2);
+	EXPECT_EQ(UINT(WM_APP + 7), Thread.received.load());
+	ASSERT_TRUE(Thread.ConcludeThread(INFINITE));
+	EXPECT_EQ(0, Thread.PostThreadMessage(WM_APP + 1, 0, 0));
+}
