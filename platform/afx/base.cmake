@@ -1,5 +1,5 @@
 # Sources of the base half of Afx.dll: objects and run-time classes, exceptions, strings,
-# handle maps, collections, time, files and archives.
+# handle maps, collections, time, files and archives, GDI wrappers.
 set(AFX_BASE_SOURCES
   ${CMAKE_CURRENT_SOURCE_DIR}/src/base/object.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/base/exception.cpp
@@ -11,4 +11,6 @@ set(AFX_BASE_SOURCES
   ${CMAKE_CURRENT_SOURCE_DIR}/src/base/file.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/base/stdiofile.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/base/archive.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/src/base/gdiobject.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/src/base/dc.cpp
 )

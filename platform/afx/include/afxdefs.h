@@ -56,3 +56,12 @@ AFX_API void AFXAPI AfxAssertFailedLine(LPCSTR file, int line);
 #define DEBUG_NEW new
 #define UNUSED(x) ((void)(x))
 #define UNUSED_ALWAYS(x) ((void)(x))
+
+// For the members that MFC code calls through a pointer that may be NULL (GetSafeHandle,
+// GetSafeHdc, GetSafeHwnd ...): the compiler assumes 'this' is never NULL and would drop a
+// plain test, so the pointer is passed through an empty asm that it cannot see into.
+inline bool AfxIsNullThis(const void* p)
+{
+	__asm__("" : "+r"(p));
+	return p == nullptr;
+}

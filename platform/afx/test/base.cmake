@@ -23,3 +23,7 @@ kivo_add_test(test_afx_file
   SOURCES ${AFX_BASE_TEST_DIR}/file_test.cpp
           ${AFX_BASE_TEST_DIR}/archive_test.cpp
   LIBS Afx)
+
+kivo_add_test(test_afx_gdi
+  SOURCES ${AFX_BASE_TEST_DIR}/gdi_test.cpp
+  LIBS Afx msimg32)
