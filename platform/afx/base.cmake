@@ -1,5 +1,6 @@
 # Sources of the base half of Afx.dll: objects and run-time classes, exceptions, strings,
-# handle maps, collections, time, files and archives, GDI wrappers.
+# handle maps, collections, time, files and archives, GDI wrappers,
+# synchronisation objects.
 set(AFX_BASE_SOURCES
   ${CMAKE_CURRENT_SOURCE_DIR}/src/base/object.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/base/exception.cpp
@@ -13,4 +14,5 @@ set(AFX_BASE_SOURCES
   ${CMAKE_CURRENT_SOURCE_DIR}/src/base/archive.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/base/gdiobject.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/base/dc.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/src/base/sync.cpp
 )

@@ -27,3 +27,7 @@ kivo_add_test(test_afx_file
 kivo_add_test(test_afx_gdi
   SOURCES ${AFX_BASE_TEST_DIR}/gdi_test.cpp
   LIBS Afx msimg32)
+
+kivo_add_test(test_afx_sync
+  SOURCES ${AFX_BASE_TEST_DIR}/sync_test.cpp
+  LIBS Afx)
