@@ -1,0 +1,3 @@
+// Dialog classes. CDialog itself is declared by afxwin.h.
+#pragma once
+#include "afxwin.h"

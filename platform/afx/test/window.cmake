@@ -1,0 +1,43 @@
+# Tests of the window half of the class layer. They make real windows on the test display.
+set(AFX_WINDOW_TEST_DIR ${CMAKE_CURRENT_SOURCE_DIR}/window)
+
+kivo_add_test(afx_window_test
+  SOURCES
+    ${AFX_WINDOW_TEST_DIR}/msgmap_test.cpp
+    ${AFX_WINDOW_TEST_DIR}/routing_test.cpp
+    ${AFX_WINDOW_TEST_DIR}/lifetime_test.cpp
+    ${AFX_WINDOW_TEST_DIR}/cracking_test.cpp
+    ${AFX_WINDOW_TEST_DIR}/controls_test.cpp
+  LIBS Afx)
+
+# Names the application takes from its program file: a test program of its own.
+kivo_add_test(afx_app_state_test SOURCES ${AFX_WINDOW_TEST_DIR}/app_state_test.cpp LIBS Afx)
+
+kivo_add_test(afx_dialog_test
+  SOURCES
+    ${AFX_WINDOW_TEST_DIR}/dialog_test.cpp
+    ${AFX_WINDOW_TEST_DIR}/ddx_test.cpp
+    ${AFX_WINDOW_TEST_DIR}/res/dialog_test.rc
+  LIBS Afx)
+
+# Two extension libraries of the tests' own: the second derives from the first.
+kivo_add_test_helper(afxtest_ext1 DLL
+  SOURCES ${AFX_WINDOW_TEST_DIR}/ext/ext1.cpp ${AFX_WINDOW_TEST_DIR}/ext/ext1.rc
+  LIBS Afx)
+target_compile_definitions(afxtest_ext1 PRIVATE AFXTEST_EXT1_BUILD)
+kivo_add_test_helper(afxtest_ext2 DLL
+  SOURCES ${AFX_WINDOW_TEST_DIR}/ext/ext2.cpp
+  LIBS Afx afxtest_ext1)
+target_compile_definitions(afxtest_ext2 PRIVATE AFXTEST_EXT2_BUILD)
+
+kivo_add_test(afx_extdll_test
+  SOURCES ${AFX_WINDOW_TEST_DIR}/extdll_test.cpp ${AFX_WINDOW_TEST_DIR}/ext/extdll_test.rc
+  LIBS Afx afxtest_ext1 afxtest_ext2)
+
+# A program of the tests' own on afxmain, run as a child process.
+kivo_add_test_helper(afxtest_app EXE
+  SOURCES ${AFX_WINDOW_TEST_DIR}/app/probe_app.cpp
+  LIBS Afx afxmain)
+set_target_properties(afxtest_app PROPERTIES WIN32_EXECUTABLE ON)
+kivo_add_test(afx_app_test SOURCES ${AFX_WINDOW_TEST_DIR}/app_test.cpp LIBS Afx)
+add_dependencies(afx_app_test afxtest_app)

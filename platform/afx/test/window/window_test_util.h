@@ -1,0 +1,83 @@
+// Helpers of the window tests: bounded message pumping, message-sequence recording and a test
+// application that answers message boxes itself (no test may show one under Wine).
+#pragma once
+#include "afxwin.h"
+#include <gtest/gtest.h>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace afxtest {
+
+// Pumps through the layer's pump (PreTranslateMessage walk, dispatch) until done() holds or
+// the time is up; waits for new messages without spinning. Returns done().
+inline bool PumpUntil(const std::function<bool()>& done, DWORD dwTimeoutMs = 5000)
+{
+	DWORD dwStart = ::GetTickCount();
+	while (!done())
+	{
+		if (::GetTickCount() - dwStart > dwTimeoutMs)
+			return false;
+		MSG msg;
+		if (::PeekMessage(&msg, NULL, 0, 0, PM_NOREMOVE))
+		{
+			if (msg.message == WM_QUIT)
+				return done();
+			AfxPumpMessage();
+		}
+		else
+		{
+			::MsgWaitForMultipleObjects(0, NULL, FALSE, 20, QS_ALLINPUT);
+		}
+	}
+	return true;
+}
+
+// Dispatches what is in the queue now (and what that posts), at most nMax messages.
+inline void PumpPending(int nMax = 1000)
+{
+	MSG msg;
+	for (int i = 0; i < nMax && ::PeekMessage(&msg, NULL, 0, 0, PM_NOREMOVE); i++)
+	{
+		if (msg.message == WM_QUIT)
+			break;
+		AfxPumpMessage();
+	}
+}
+
+// A sequence of events as short texts ("parent:BN_CLICKED"), compared as a whole so that a
+// mismatch shows both sequences.
+typedef std::vector<std::string> Sequence;
+
+inline std::string Join(const Sequence& seq)
+{
+	std::string text;
+	for (const std::string& item : seq)
+		text += (text.empty() ? "" : ", ") + item;
+	return "[" + text + "]";
+}
+
+#define EXPECT_SEQUENCE(expected, actual) \
+	EXPECT_EQ(::afxtest::Join(expected), ::afxtest::Join(actual))
+
+// An application object for one test: message boxes are recorded and answered with IDOK.
+class CTestApp : public CWinApp
+{
+public:
+	CTestApp() : CWinApp(L"AfxWindowTest") {}
+	virtual int DoMessageBox(LPCTSTR lpszPrompt, UINT, UINT)
+	{
+		m_boxes.push_back(lpszPrompt);
+		return IDOK;
+	}
+	std::vector<std::wstring> m_boxes;
+};
+
+// Creates a plain top-level window of the default class, visible, for use as a parent.
+inline HWND MakeTopWindow(LPCTSTR lpszTitle = L"afxtest")
+{
+	return ::CreateWindowEx(0, L"STATIC", lpszTitle, WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+		10, 10, 300, 200, NULL, NULL, ::GetModuleHandle(NULL), NULL);
+}
+
+} // namespace afxtest
