@@ -1,8 +1,10 @@
 // Worker thread hooks and lifecycle; the counted critical-section hold.
 #include <QXThread.h>
+#include <QXDataLocker.h>
 #include <gtest/gtest.h>
 #include <atomic>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -186,4 +188,47 @@ TEST(Thread, PostThreadMessageReachesTheWorkerQueue)
 	EXPECT_EQ(UINT(WM_APP + 7), Thread.received.load());
 	ASSERT_TRUE(Thread.ConcludeThread(INFINITE));
 	EXPECT_EQ(0, Thread.PostThreadMessage(WM_APP + 1, 0, 0));
+}
+
+namespace {
+
+// Whether another thread could enter the section now.
+bool FreeForOthers(CCriticalSection& Section)
+{
+	bool bFree = false;
+	std::thread other([&] {
+		if (TryEnterCriticalSection(&Section.m_sect))
+		{
+			bFree = true;
+			LeaveCriticalSection(&Section.m_sect);
+		}
+	});
+	other.join();
+	return bFree;
+}
+
+} // namespace
+
+TEST(DataLocker, CountsItsHoldsAndLeavesThemAll)
+{
+	CCriticalSection Section;
+	{
+		CQXDataLocker Locker(Section, true);
+		EXPECT_EQ(1, Locker.GetLockCount());
+		Locker.Lock();
+		EXPECT_EQ(2, Locker.GetLockCount());
+		EXPECT_FALSE(FreeForOthers(Section));
+		Locker.UnLock();
+		EXPECT_EQ(1, Locker.GetLockCount());
+		EXPECT_FALSE(FreeForOthers(Section)) << "still held once";
+		Locker.Lock();
+	}
+	EXPECT_TRUE(FreeForOthers(Section)) << "the destructor left both holds";
+
+	CQXDataLocker Idle(Section, false);
+	EXPECT_EQ(0, Idle.GetLockCount());
+	EXPECT_TRUE(FreeForOthers(Section));
+	Idle.UnLock();
+	EXPECT_EQ(0, Idle.GetLockCount()) << "nothing to leave";
+	EXPECT_TRUE(FreeForOthers(Section));
 }
