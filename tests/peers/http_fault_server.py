@@ -30,6 +30,10 @@ Behaviour keys (path form: "key=value" joined by commas; a key alone means 1):
   header_delay_ms=M wait M ms before the status line
   split_header      send the header in pieces of 7 bytes, 20 ms apart
   redirect=URL      answer 302 (or status=) with this Location
+  body_delay_ms=M   wait M ms between the header and the body (the body comes in a later
+                    segment)
+  extra_header=TEXT one more header line, as it stands (path form: URL-encoded)
+  lower_headers     header names in lower case
   close             "Connection: close" after this answer
 
 "start" runs the server in the background and returns 0 once the port accepts connections;
@@ -80,6 +84,35 @@ def find_rule(root, rel_path):
     return {}
 
 
+class GeneratedBody:
+    """A body of n bytes where byte i is i % 251, made piece by piece as it is sent."""
+    PATTERN = bytes(i % 251 for i in range(251))
+
+    def __init__(self, size, tail=b""):
+        self.size = size
+        self.tail = tail
+
+    def __len__(self):
+        return self.size + len(self.tail)
+
+    def __add__(self, more):
+        return GeneratedBody(self.size, self.tail + more)
+
+    def __getitem__(self, part):
+        start, stop, _ = part.indices(len(self))
+        out = bytearray()
+        position = start
+        end = min(stop, self.size)
+        while position < end:
+            offset = position % 251
+            piece = self.PATTERN[offset:offset + min(251 - offset, end - position)]
+            out += piece
+            position += len(piece)
+        if stop > self.size:
+            out += self.tail[max(start, self.size) - self.size:stop - self.size]
+        return bytes(out)
+
+
 class FaultHandler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     server_version = "FaultServer/1"
@@ -111,9 +144,7 @@ class FaultHandler(BaseHTTPRequestHandler):
         if "body" in behaviour:
             return behaviour["body"].encode("utf-8")
         if "body_size" in behaviour:
-            n = int(behaviour["body_size"])
-            pattern = bytes(i % 251 for i in range(251))
-            return (pattern * (n // 251 + 1))[:n]
+            return GeneratedBody(int(behaviour["body_size"]))
         full = os.path.realpath(os.path.join(self.server.root, rel))
         if not full.startswith(self.server.root + os.sep) or not os.path.isfile(full):
             return None
@@ -149,6 +180,11 @@ class FaultHandler(BaseHTTPRequestHandler):
         headers.append("Content-Type: application/octet-stream")
         if close:
             headers.append("Connection: close")
+        if "extra_header" in behaviour:
+            headers.append(behaviour["extra_header"])
+        if "lower_headers" in behaviour:
+            headers = headers[:1] + [h.partition(":")[0].lower() + ":" + h.partition(":")[2]
+                                     for h in headers[1:]]
         head = ("\r\n".join(headers) + "\r\n\r\n").encode()
 
         sent = 0
@@ -163,6 +199,10 @@ class FaultHandler(BaseHTTPRequestHandler):
                     self.server.sleep(0.02)
             else:
                 self.wfile.write(head)
+            body_delay = int(behaviour.get("body_delay_ms", "0"))
+            if body_delay:
+                self.wfile.flush()
+                self.server.sleep(body_delay / 1000.0)
             sent = self.send_body(body, behaviour, chunked)
         except (BrokenPipeError, ConnectionResetError):
             close = True
