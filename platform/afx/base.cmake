@@ -14,5 +14,6 @@ set(AFX_BASE_SOURCES
   ${CMAKE_CURRENT_SOURCE_DIR}/src/base/archive.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/base/gdiobject.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/base/dc.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/src/base/dcwnd.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/base/sync.cpp
 )

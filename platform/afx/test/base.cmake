@@ -26,6 +26,7 @@ kivo_add_test(test_afx_file
 
 kivo_add_test(test_afx_gdi
   SOURCES ${AFX_BASE_TEST_DIR}/gdi_test.cpp
+          ${AFX_BASE_TEST_DIR}/dcwnd_test.cpp
   LIBS Afx msimg32)
 
 kivo_add_test(test_afx_sync

@@ -24,11 +24,12 @@ void AFXAPI DetachTempGdiObject(CObject* pObject)
 [[maybe_unused]] const BOOL g_bRegistered = AfxSetHandleMapFactory(afxHandleMapHGDIOBJ, NewTempGdiObject,
 	AttachTempGdiObject, DetachTempGdiObject);
 
-// The module to load bitmap resources of the current program from. Until the module state
-// with its chain of extension libraries is in, that is the program itself.
-HINSTANCE BitmapResourceModule(LPCTSTR /*lpszName*/)
+// The module that holds a bitmap: the current resource module, then the extension libraries.
+// Never NULL: LoadBitmap with no module would load the system's own bitmaps.
+HINSTANCE BitmapResourceModule(LPCTSTR lpszName)
 {
-	return ::GetModuleHandleW(NULL);
+	HINSTANCE hInstance = AfxFindResourceHandle(lpszName, RT_BITMAP);
+	return hInstance != NULL ? hInstance : ::GetModuleHandleW(NULL);
 }
 
 } // namespace

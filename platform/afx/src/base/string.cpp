@@ -13,11 +13,11 @@ NilBlock g_nil = { { 1, 0, 0 }, { 0, 0 } };
 
 namespace {
 
-// The module to load string resources of the current program from. Until the module state
-// with its chain of extension libraries is in, that is the program itself.
-HINSTANCE StringResourceModule(UINT /*nID*/)
+// The module that holds a string: the current resource module, then the extension libraries.
+HINSTANCE StringResourceModule(UINT nID)
 {
-	return ::GetModuleHandleW(NULL);
+	HINSTANCE hInstance = AfxFindResourceHandle(MAKEINTRESOURCE((nID >> 4) + 1), RT_STRING);
+	return hInstance != NULL ? hInstance : ::GetModuleHandleW(NULL);
 }
 
 bool InRange(LPCWSTR p, LPCWSTR pBegin, int nLength)
