@@ -33,6 +33,7 @@ TEST(Application, NamesAfterWinInit)
 TEST(Application, SettingsInTheRegistry)
 {
 	afxtest::CTestApp app;
+	app.m_hInstance = ::GetModuleHandle(NULL);
 	app.SetCurrentHandles();
 	app.SetRegistryKey(L"KivoAfxWindowTest");
 	EXPECT_STREQ(L"AfxWindowTest", app.m_pszProfileName);
@@ -91,58 +92,68 @@ TEST(Threads, WorkerThreadHasItsOwnThreadObject)
 	EXPECT_EQ(nullptr, AfxGetThread());          // this thread has none
 }
 
-// A user-interface thread made from its run-time class: its loop runs until its main
-// window is destroyed.
+// A user-interface thread made from its run-time class: a thread message (posted to no
+// window) reaches its map, and its loop ends when its main window is destroyed.
+HANDLE g_hUiReady = NULL;
+
 class CUiThread : public CWinThread
 {
 	DECLARE_DYNCREATE(CUiThread)
 public:
 	static LONG s_nExitCode;
+	static LONG s_nThreadMessages;
 	virtual BOOL InitInstance()
 	{
 		CWnd* pWnd = new CWnd;
 		if (!pWnd->CreateEx(0, NULL, NULL, WS_POPUP, 0, 0, 10, 10, NULL, NULL))
 			return FALSE;
 		m_pMainWnd = pWnd;
-		pWnd->PostMessage(WM_APP + 9);
+		::SetEvent(g_hUiReady);   // the thread's queue exists now
 		return TRUE;
-	}
-	virtual BOOL PreTranslateMessage(MSG* pMsg)
-	{
-		// The posted message ends the window: the thread's loop ends with it.
-		if (pMsg->message == WM_APP + 9)
-		{
-			CWnd* pWnd = m_pMainWnd;
-			pWnd->DestroyWindow();
-			delete pWnd;
-			return TRUE;
-		}
-		return CWinThread::PreTranslateMessage(pMsg);
 	}
 	virtual int ExitInstance()
 	{
 		::InterlockedExchange(&s_nExitCode, 100 + CWinThread::ExitInstance());
 		return 23;
 	}
+protected:
+	afx_msg void OnStop(WPARAM wParam, LPARAM)
+	{
+		::InterlockedExchangeAdd(&s_nThreadMessages, (LONG)wParam);
+		CWnd* pWnd = m_pMainWnd;
+		pWnd->DestroyWindow();
+		delete pWnd;
+	}
+	DECLARE_MESSAGE_MAP()
 };
 
 LONG CUiThread::s_nExitCode = 0;
+LONG CUiThread::s_nThreadMessages = 0;
 IMPLEMENT_DYNCREATE(CUiThread, CWinThread)
+
+BEGIN_MESSAGE_MAP(CUiThread, CWinThread)
+	ON_THREAD_MESSAGE(WM_APP + 10, &CUiThread::OnStop)
+END_MESSAGE_MAP()
 
 TEST(Threads, UserInterfaceThreadEndsWithItsMainWindow)
 {
+	g_hUiReady = ::CreateEvent(NULL, TRUE, FALSE, NULL);
 	CWinThread* pThread = AfxBeginThread(RUNTIME_CLASS(CUiThread), THREAD_PRIORITY_NORMAL, 0,
 		CREATE_SUSPENDED);
 	ASSERT_NE(nullptr, pThread);
 	pThread->m_bAutoDelete = FALSE;
 	pThread->ResumeThread();
+	ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(g_hUiReady, 10000));
+	EXPECT_TRUE(pThread->PostThreadMessage(WM_APP + 10, 5, 0));
 	ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(pThread->m_hThread, 10000));
 	DWORD dwExit = 0;
 	::GetExitCodeThread(pThread->m_hThread, &dwExit);
 	EXPECT_EQ(23u, dwExit);
+	EXPECT_EQ(5, CUiThread::s_nThreadMessages);
 	EXPECT_EQ(100, CUiThread::s_nExitCode);   // ExitInstance after a WM_QUIT with code 0
 	EXPECT_EQ(nullptr, pThread->m_pMainWnd);
 	delete pThread;
+	::CloseHandle(g_hUiReady);
 }
 
 } // namespace

@@ -249,6 +249,19 @@ TEST_F(ModalFixture, EnterAndEscapeEndTheModalDialog)
 	}
 }
 
+TEST_F(ModalFixture, WithoutParentTheMainWindowOwns)
+{
+	afxtest::CTestApp app;
+	app.m_pMainWnd = &owner;
+	CModalDialog dlg(CModalDialog::endOnPost, 3, NULL);
+	EXPECT_EQ(3, dlg.DoModal());
+	ASSERT_NE(nullptr, dlg.m_pOwnerSeen);
+	EXPECT_EQ(owner.m_hWnd, dlg.m_pOwnerSeen->m_hWnd);
+	EXPECT_FALSE(dlg.m_bOwnerEnabledInside);
+	EXPECT_TRUE(owner.IsWindowEnabled());
+	app.m_pMainWnd = NULL;
+}
+
 TEST_F(ModalFixture, MissingTemplateAnswersMinusOne)
 {
 	CDialog dlg(4242, &owner);
@@ -291,6 +304,40 @@ TEST(Dialog, PlainTemplateAndExceptionOutOfOnInitDialog)
 	}
 	EXPECT_TRUE(::IsWindow(failing.m_hWnd));
 	failing.DestroyWindow();
+}
+
+// LoadFrame: the title, menu and accelerators of one resource id; an accelerator key becomes
+// the frame's command through its PreTranslateMessage.
+class CAccelFrame : public CFrameWnd
+{
+public:
+	int m_nCommands = 0;
+protected:
+	afx_msg void OnAccel() { m_nCommands++; }
+	DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CAccelFrame, CFrameWnd)
+	ON_COMMAND(ID_CMD_ACCEL, &CAccelFrame::OnAccel)
+END_MESSAGE_MAP()
+
+TEST(Frame, LoadFrameTakesTitleMenuAndAccelerators)
+{
+	CAccelFrame* pFrame = new CAccelFrame;
+	ASSERT_TRUE(pFrame->LoadFrame(IDR_FRAME, WS_OVERLAPPEDWINDOW));
+	CString strTitle;
+	pFrame->GetWindowText(strTitle);
+	EXPECT_STREQ(L"框架标题", (LPCTSTR)strTitle);
+	EXPECT_NE((HMENU)NULL, ::GetMenu(pFrame->m_hWnd));
+	EXPECT_NE((HACCEL)NULL, pFrame->GetDefaultAccelerator());
+
+	pFrame->PostMessage(WM_KEYDOWN, VK_F5, 1);
+	EXPECT_TRUE(afxtest::PumpUntil([&] { return pFrame->m_nCommands == 1; }));
+	pFrame->DestroyWindow();   // deletes the frame
+
+	// A missing menu fails the creation, and the frame deletes itself then too.
+	CFrameWnd* pMissing = new CFrameWnd;
+	EXPECT_FALSE(pMissing->LoadFrame(4711, WS_OVERLAPPEDWINDOW));
 }
 
 } // namespace

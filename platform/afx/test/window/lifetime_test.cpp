@@ -251,6 +251,49 @@ TEST(Exceptions, OtherExceptionsReachTheLayerCallThatEnteredTheSystem)
 	AfxRethrowPendingException();   // nothing is left waiting
 }
 
+// With an application, a CException of a handler is reported to the user (a CUserException
+// only stops the operation), and a failed command counts as handled.
+class CReportedError : public CException
+{
+public:
+	virtual BOOL GetErrorMessage(LPTSTR lpszError, UINT nMaxError, PUINT) const
+	{
+		lstrcpyn(lpszError, L"读取失败", (int)nMaxError);
+		return TRUE;
+	}
+};
+
+class CReportingWnd : public CWnd
+{
+protected:
+	afx_msg LRESULT OnReported(WPARAM, LPARAM) { throw new CReportedError; }
+	afx_msg LRESULT OnUser(WPARAM, LPARAM) { AfxThrowUserException(); }
+	afx_msg void OnCommandFails() { throw new CReportedError; }
+	DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CReportingWnd, CWnd)
+	ON_MESSAGE(WM_APP + 1, &CReportingWnd::OnReported)
+	ON_MESSAGE(WM_APP + 2, &CReportingWnd::OnUser)
+	ON_COMMAND(0x8200, &CReportingWnd::OnCommandFails)
+END_MESSAGE_MAP()
+
+TEST(Exceptions, TheApplicationReportsCExceptionsOfHandlers)
+{
+	afxtest::CTestApp app;
+	CReportingWnd wnd;
+	ASSERT_TRUE(wnd.CreateEx(0, NULL, NULL, WS_POPUP, 0, 0, 10, 10, NULL, NULL));
+	EXPECT_EQ(0, ::SendMessage(wnd.m_hWnd, WM_APP + 1, 0, 0));
+	ASSERT_EQ(1u, app.m_boxes.size());
+	EXPECT_EQ(L"读取失败", app.m_boxes[0]);
+	EXPECT_EQ(0, ::SendMessage(wnd.m_hWnd, WM_APP + 2, 0, 0));
+	EXPECT_EQ(1u, app.m_boxes.size());
+	EXPECT_EQ(TRUE, ::SendMessage(wnd.m_hWnd, WM_COMMAND, 0x8200, 0));
+	EXPECT_EQ(2u, app.m_boxes.size());
+	EXPECT_TRUE(::IsWindow(wnd.m_hWnd));
+	wnd.DestroyWindow();
+}
+
 // A frame as the main window: closing it ends the loop, and ExitInstance gives the code.
 class CLoopApp : public afxtest::CTestApp
 {

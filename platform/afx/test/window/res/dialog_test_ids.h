@@ -12,3 +12,5 @@
 #define IDC_COMBO       1007
 #define IDC_LIST        1008
 #define IDC_NUMBER      1009
+#define IDR_FRAME       200
+#define ID_CMD_ACCEL    0x8301
