@@ -127,7 +127,7 @@ TEST(Dialog, ModelessWalkTabEnterEscAndChildFirst)
 class CModalDialog : public CDialog
 {
 public:
-	enum Mode { endInInit, endOnPost, nestFromTimer, keyOnPost };
+	enum Mode { endInInit, endOnPost, nestFromTimer, keyOnPost, closeOnPost };
 	CModalDialog(Mode mode, int nResult, CWnd* pParent)
 		: CDialog(IDD_KEYS, pParent), m_mode(mode), m_nResult(nResult) {}
 
@@ -163,6 +163,9 @@ protected:
 		case keyOnPost:
 			SetDlgItemText(IDC_EDIT1, L"李四");
 			::PostMessage(::GetDlgItem(m_hWnd, IDC_EDIT1), WM_KEYDOWN, m_vk, 1);
+			break;
+		case closeOnPost:
+			PostMessage(WM_CLOSE);
 			break;
 		}
 		return TRUE;
@@ -247,6 +250,13 @@ TEST_F(ModalFixture, EnterAndEscapeEndTheModalDialog)
 		EXPECT_STREQ(row.pszText, (LPCTSTR)dlg.m_strText);
 		EXPECT_TRUE(owner.IsWindowEnabled());
 	}
+}
+
+TEST_F(ModalFixture, CloseCancelsTheDialog)
+{
+	// The dialog manager turns WM_CLOSE into IDCANCEL, which reaches OnCancel.
+	CModalDialog dlg(CModalDialog::closeOnPost, 0, &owner);
+	EXPECT_EQ(IDCANCEL, dlg.DoModal());
 }
 
 TEST_F(ModalFixture, WithoutParentTheMainWindowOwns)

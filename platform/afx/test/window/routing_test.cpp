@@ -276,4 +276,61 @@ TEST_F(ReflectionFixture, NotificationsAreIgnoredDuringUpdateData)
 	probe.DestroyWindow();
 }
 
+// Owner-drawn menu items: WM_DRAWITEM goes to the menu's permanent object; WM_MEASUREITEM to
+// the popup that holds the item, found from the menu being tracked for the window.
+class COwnerMenu : public CMenu
+{
+public:
+	Sequence* m_pTrace = nullptr;
+	std::string m_name;
+	virtual void DrawItem(LPDRAWITEMSTRUCT lpDIS)
+	{
+		m_pTrace->push_back(m_name + ":draw" + std::to_string(lpDIS->itemID));
+	}
+	virtual void MeasureItem(LPMEASUREITEMSTRUCT lpMIS)
+	{
+		m_pTrace->push_back(m_name + ":measure" + std::to_string(lpMIS->itemID));
+		lpMIS->itemHeight = 20;
+	}
+};
+
+TEST(Routing, OwnerDrawnMenuItemsReachTheMenuObject)
+{
+	Sequence trace;
+	CWnd wnd;
+	ASSERT_TRUE(wnd.CreateEx(0, NULL, NULL, WS_POPUP, 0, 0, 10, 10, NULL, NULL));
+	COwnerMenu top, sub;
+	top.m_pTrace = sub.m_pTrace = &trace;
+	top.m_name = "top";
+	sub.m_name = "sub";
+	ASSERT_TRUE(top.CreatePopupMenu());
+	ASSERT_TRUE(sub.CreatePopupMenu());
+	::AppendMenu(sub.m_hMenu, MF_OWNERDRAW, 501, NULL);
+	::AppendMenu(top.m_hMenu, MF_OWNERDRAW, 500, NULL);
+	::AppendMenu(top.m_hMenu, MF_POPUP, (UINT_PTR)sub.m_hMenu, L"子菜单");
+
+	DRAWITEMSTRUCT dis = {};
+	dis.CtlType = ODT_MENU;
+	dis.itemID = 501;
+	dis.hwndItem = (HWND)sub.m_hMenu;
+	EXPECT_EQ(TRUE, wnd.SendMessage(WM_DRAWITEM, 0, (LPARAM)&dis));
+
+	_AFX_THREAD_STATE* pState = AfxGetThreadState();
+	pState->m_hTrackingWindow = wnd.m_hWnd;
+	pState->m_hTrackingMenu = top.m_hMenu;
+	MEASUREITEMSTRUCT mis = {};
+	mis.CtlType = ODT_MENU;
+	mis.itemID = 501;
+	wnd.SendMessage(WM_MEASUREITEM, 0, (LPARAM)&mis);
+	mis.itemID = 500;
+	wnd.SendMessage(WM_MEASUREITEM, 0, (LPARAM)&mis);
+	pState->m_hTrackingWindow = NULL;
+	pState->m_hTrackingMenu = NULL;
+	EXPECT_SEQUENCE((Sequence{ "sub:draw501", "sub:measure501", "top:measure500" }), trace);
+
+	// The popup is destroyed with its parent menu: its object lets go of it first.
+	sub.Detach();
+	wnd.DestroyWindow();
+}
+
 } // namespace
