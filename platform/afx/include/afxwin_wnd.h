@@ -290,6 +290,8 @@ public:
 
 	// The message being handled, through the virtual DefWindowProc.
 	LRESULT Default();
+	// The message being handled (what Default() passes on).
+	static const MSG* PASCAL GetCurrentMessage();
 
 	WNDPROC m_pfnSuper;   // the procedure the window had before it was bound
 	HWND m_hWndOwner;     // owner set by SetOwner

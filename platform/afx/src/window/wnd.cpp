@@ -340,6 +340,11 @@ LRESULT CWnd::Default()
 		pState->m_lastSentMsg.lParam);
 }
 
+const MSG* PASCAL CWnd::GetCurrentMessage()
+{
+	return &AfxGetThreadState()->m_lastSentMsg;
+}
+
 namespace {
 
 // The most recent clicks on a disabled window (behind a modal dialog) bring the modal popup to

@@ -161,8 +161,8 @@ void CWnd::OnSettingChange(UINT, LPCTSTR)
 {
 	if (!(GetStyle() & WS_CHILD))
 	{
-		const MSG& msg = AfxGetThreadState()->m_lastSentMsg;
-		SendMessageToDescendants(msg.message, msg.wParam, msg.lParam, TRUE, TRUE);
+		const MSG* pMsg = GetCurrentMessage();
+		SendMessageToDescendants(pMsg->message, pMsg->wParam, pMsg->lParam, TRUE, TRUE);
 	}
 	Default();
 }
@@ -171,8 +171,8 @@ void CWnd::OnDisplayChange(UINT, int, int)
 {
 	if (!(GetStyle() & WS_CHILD))
 	{
-		const MSG& msg = AfxGetThreadState()->m_lastSentMsg;
-		SendMessageToDescendants(msg.message, msg.wParam, msg.lParam, TRUE, TRUE);
+		const MSG* pMsg = GetCurrentMessage();
+		SendMessageToDescendants(pMsg->message, pMsg->wParam, pMsg->lParam, TRUE, TRUE);
 	}
 	Default();
 }
