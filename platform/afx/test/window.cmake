@@ -24,7 +24,7 @@ kivo_add_test(afx_dialog_test
 kivo_add_test_helper(afxtest_ext1 DLL
   SOURCES ${AFX_WINDOW_TEST_DIR}/ext/ext1.cpp ${AFX_WINDOW_TEST_DIR}/ext/ext1.rc
   LIBS Afx)
-target_compile_definitions(afxtest_ext1 PRIVATE AFXTEST_EXT1_BUILD)
+target_compile_definitions(afxtest_ext1 PRIVATE _AFXEXT)
 kivo_add_test_helper(afxtest_ext2 DLL
   SOURCES ${AFX_WINDOW_TEST_DIR}/ext/ext2.cpp
   LIBS Afx afxtest_ext1)

@@ -1,13 +1,10 @@
-// A test extension library: a window class with a message map, a virtual function, a static
-// data member and an exception class, all exported whole; resources that only it has.
+// A test extension library, built with _AFXEXT so that AFX_EXT_CLASS exports its classes: a
+// window class with a message map, a virtual function, a static data member and an exception
+// class, all exported whole; resources that only it has.
 #pragma once
 #include "afxwin.h"
 
-#ifdef AFXTEST_EXT1_BUILD
-#define EXT1_CLASS AFX_CLASS_EXPORT
-#else
-#define EXT1_CLASS AFX_CLASS_IMPORT
-#endif
+#define EXT1_CLASS AFX_EXT_CLASS
 
 #include "ext1_ids.h"
 

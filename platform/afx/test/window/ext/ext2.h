@@ -1,5 +1,6 @@
 // A second test extension library: derives from the first library's class, with a message
-// map chaining to it across the two libraries.
+// map chaining to it across the two libraries. It includes the first library's header, so it
+// marks its own exports with a macro of its own instead of _AFXEXT.
 #pragma once
 #include "ext1.h"
 
