@@ -66,6 +66,44 @@ TEST(HandleMap, DestroyedWindowsLeaveNoEntry)
 	EXPECT_EQ(nBefore, PermanentCount());
 }
 
+// Children made inside the parent's WM_CREATE, as frames make their panes: each window is
+// bound to its own object and the creation hook is gone afterwards.
+class CParentMakingChildren : public CWnd
+{
+public:
+	CWnd m_child1;
+	CWnd m_child2;
+protected:
+	afx_msg int OnCreate(LPCREATESTRUCT lpcs)
+	{
+		if (CWnd::OnCreate(lpcs) == -1)
+			return -1;
+		if (!m_child1.Create(NULL, NULL, WS_CHILD, CRect(0, 0, 10, 10), this, 1) ||
+			!m_child2.Create(NULL, NULL, WS_CHILD, CRect(0, 0, 10, 10), this, 2))
+			return -1;
+		return 0;
+	}
+	DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CParentMakingChildren, CWnd)
+	ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+TEST(HandleMap, ChildrenMadeDuringTheParentsCreation)
+{
+	CParentMakingChildren parent;
+	ASSERT_TRUE(parent.CreateEx(0, NULL, NULL, WS_POPUP, 0, 0, 50, 50, NULL, NULL));
+	EXPECT_EQ(&parent, CWnd::FromHandlePermanent(parent.m_hWnd));
+	EXPECT_EQ(&parent.m_child1, CWnd::FromHandlePermanent(::GetDlgItem(parent.m_hWnd, 1)));
+	EXPECT_EQ(&parent.m_child2, CWnd::FromHandlePermanent(::GetDlgItem(parent.m_hWnd, 2)));
+	_AFX_THREAD_STATE* pState = AfxGetThreadState();
+	EXPECT_EQ(NULL, pState->m_pWndInit);
+	EXPECT_EQ(NULL, pState->m_hHookOldCbtFilter);
+	parent.DestroyWindow();
+	EXPECT_EQ(NULL, parent.m_child1.m_hWnd);
+}
+
 // PreSubclassWindow runs before the layer's procedure is installed.
 class CSubclassProbe : public CWnd
 {
