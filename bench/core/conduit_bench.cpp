@@ -55,7 +55,7 @@ bool PumpUntil(const int& counter, int target, DWORD dwTimeOut = 20000)
 			continue;
 		}
 		if (GetTickCount() - dwStart > dwTimeOut) return false;
-		MsgWaitForMultipleObjects(0, NULL, FALSE, 5, QS_ALLINPUT);
+		MsgWaitForMultipleObjects(0, NULL, FALSE, 1, QS_ALLINPUT);
 	}
 	return true;
 }
@@ -64,7 +64,7 @@ PROCESS_INFORMATION StartPeer(const std::wstring& folder, HWND hTarget, LPCWSTR 
 {
 	std::wstring program = folder + L"\\conduit_peer.exe";
 	WCHAR szCommandLine[700];
-	_snwprintf(szCommandLine, 700, L"\"%s\" /Transmittal:%I64d /mode:%s", program.c_str(), (INT64)(INT_PTR)hTarget, pszMode);
+	_snwprintf(szCommandLine, 700, L"\"%s\" /Transmittal:%I64d /mode:%s /lifetime:600000", program.c_str(), (INT64)(INT_PTR)hTarget, pszMode);
 	szCommandLine[699] = 0;
 	STARTUPINFOW StartupInfo = { sizeof(StartupInfo) };
 	PROCESS_INFORMATION Process = {};
@@ -154,7 +154,11 @@ int wmain(int argc, wchar_t** argv)
 			int target = g_RawAnswers + 1;
 			COPYDATASTRUCT CopyData = { 7, DWORD(packet.size()), packet.data() };
 			SendMessageW(g_hRawPeer, WM_COPYDATA, (WPARAM)hRaw, (LPARAM)&CopyData);
-			if (!PumpUntil(g_RawAnswers, target)) return 1;
+			if (!PumpUntil(g_RawAnswers, target))
+			{
+				fprintf(stderr, "conduit: the raw peer stopped answering (%d answers, peer %p, alive %d)\n", g_RawAnswers, g_hRawPeer, IsWindow(g_hRawPeer));
+				return 1;
+			}
 			times.push_back(NowMs() - t);
 		}
 		raw[s] = Summarise(times, NowMs() - begin);
@@ -200,7 +204,11 @@ int wmain(int argc, wchar_t** argv)
 				int target = Sink.echoes + 1;
 				bool bSent = kind == 0 ? pConduit->SendCommand(Sink.hPeer, 1, 1, data.data(), WORD(data.size()))
 					: pConduit->SendData(Sink.hPeer, 1, 1, data.data(), WORD(data.size()));
-				if (!bSent || !PumpUntil(Sink.echoes, target)) return 1;
+				if (!bSent || !PumpUntil(Sink.echoes, target))
+				{
+					fprintf(stderr, "conduit: the echo peer stopped answering\n");
+					return 1;
+				}
 				times.push_back(NowMs() - t);
 			}
 			Figures f = Summarise(times, NowMs() - begin);

@@ -11,7 +11,8 @@ const UINT kSocketControlID = 100;
 const UINT_PTR kConnectTimer = 1;
 const UINT_PTR kIdleTimer = 2;
 // Body bytes taken by one receive.
-const int kReceiveSize = 4096;
+const int kReceiveSize = 61440;
+const int kReceivesPerNotify = 16;
 // Waiting data goes out in pieces of this size.
 const DWORD kSendPiece = 4096;
 
@@ -415,20 +416,28 @@ void CWEBSocket::OnSocketNotifyRead()
 		return;
 	}
 
+	// Several receives per notification while data is waiting: one window message for every
+	// 4096 bytes would bound the rate by the message loop.
 	BYTE cbBuffer[kReceiveSize];
-	int nRead = recv(m_hSocket, reinterpret_cast<char*>(cbBuffer), sizeof(cbBuffer), 0);
-	if (nRead == 0)
+	SOCKET hSocket = m_hSocket;
+	WORD wRequestID = m_wRequestID;
+	for (int i = 0; i < kReceivesPerNotify && hSocket == m_hSocket && wRequestID == m_wRequestID; i++)
 	{
-		CloseSocket(SHUT_REASON_REMOTE);
-		return;
+		int nRead = recv(m_hSocket, reinterpret_cast<char*>(cbBuffer), sizeof(cbBuffer), 0);
+		if (nRead == 0)
+		{
+			CloseSocket(SHUT_REASON_REMOTE);
+			return;
+		}
+		if (nRead == SOCKET_ERROR)
+		{
+			if (WSAGetLastError() != WSAEWOULDBLOCK) CloseSocket(SHUT_REASON_EXCEPTION);
+			return;
+		}
+		m_dwLastReceive = GetTickCount();
+		if (m_pIWEBSocketSink != NULL) m_pIWEBSocketSink->OnSocketDataMain(cbBuffer, WORD(nRead));
+		if (nRead < int(sizeof(cbBuffer))) return;
 	}
-	if (nRead == SOCKET_ERROR)
-	{
-		if (WSAGetLastError() != WSAEWOULDBLOCK) CloseSocket(SHUT_REASON_EXCEPTION);
-		return;
-	}
-	m_dwLastReceive = GetTickCount();
-	if (m_pIWEBSocketSink != NULL) m_pIWEBSocketSink->OnSocketDataMain(cbBuffer, WORD(nRead));
 }
 
 void CWEBSocket::OnSocketNotifyWrite()

@@ -10,7 +10,8 @@
 //   impostor   sends two well-formed packets naming its own window, exits with the number
 //              that were taken
 //   hang       sends hello, then stops answering inside the first packet it gets
-// Every mode ends after PEER_LIFETIME_MS, when the target window is gone, or on PEER_MAIN_QUIT.
+// Every mode ends after PEER_LIFETIME_MS (or the milliseconds of "/lifetime:"), when the target
+// window is gone, or on PEER_MAIN_QUIT.
 #include <ComponentBase.h>
 #include <IConduit.h>
 #include "peer_protocol.h"
@@ -152,12 +153,14 @@ LRESULT CALLBACK RawWindowProc(HWND hWnd, UINT uMessage, WPARAM wParam, LPARAM l
 	}
 	if (uMessage == WM_PEER_ECHO && s_hReplyTo != NULL)
 	{
-		COPYDATASTRUCT CopyData = { 1, DWORD(s_Last.size()), s_Last.data() };
+		COPYDATASTRUCT CopyData = { 0x77, DWORD(s_Last.size()), s_Last.data() };
 		SendMessageW(s_hReplyTo, WM_COPYDATA, (WPARAM)hWnd, (LPARAM)&CopyData);
 		return 0;
 	}
 	return DefWindowProcW(hWnd, uMessage, wParam, lParam);
 }
+
+DWORD g_dwLifetime = PEER_LIFETIME_MS;
 
 int RunRaw(HWND hTarget)
 {
@@ -170,7 +173,7 @@ int RunRaw(HWND hTarget)
 	// Hello: the bench learns the raw window from wParam.
 	COPYDATASTRUCT Hello = { PEER_MAIN_HELLO, 0, NULL };
 	SendMessageW(hTarget, WM_COPYDATA, (WPARAM)hWnd, (LPARAM)&Hello);
-	SetTimer(NULL, 0, PEER_LIFETIME_MS, NULL);
+	SetTimer(NULL, 0, g_dwLifetime, NULL);
 	MSG msg;
 	while (GetMessageW(&msg, NULL, 0, 0) > 0)
 	{
@@ -192,6 +195,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int)
 	std::wstring mode(pszMode + 6);
 	mode = mode.substr(0, mode.find(L' '));
 	if (!IsWindow(hTarget)) return 101;
+	const WCHAR* pszLifetime = wcsstr(pszCommandLine, L"/lifetime:");
+	if (pszLifetime != NULL) g_dwLifetime = DWORD(_wtoi(pszLifetime + 10));
 
 	if (mode == L"malformed") return RunMalformed(hTarget);
 	if (mode == L"impostor") return RunImpostor(hTarget);
@@ -206,7 +211,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int)
 	pConduit->SetPeerWindow(hTarget);
 	pConduit->SendData(hTarget, PEER_MAIN_HELLO, 0);
 
-	SetTimer(NULL, 0, PEER_LIFETIME_MS, NULL);
+	SetTimer(NULL, 0, g_dwLifetime, NULL);
 	MSG msg;
 	while (!Sink.bQuit && GetMessageW(&msg, NULL, 0, 0) > 0)
 	{
