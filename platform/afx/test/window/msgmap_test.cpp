@@ -238,4 +238,28 @@ TEST(MessageMap, DefaultClassHasDoubleClicksAndNoBackground)
 	child.DestroyWindow();
 }
 
+// A class template with a message map of its own.
+template <typename T>
+class CTemplateWnd : public CWnd
+{
+public:
+	T m_value{};
+protected:
+	afx_msg LRESULT OnSet(WPARAM wParam, LPARAM) { m_value = (T)wParam; return 1; }
+	DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_TEMPLATE_MESSAGE_MAP(CTemplateWnd, T, CWnd)
+	ON_MESSAGE(WM_APP + 7, &CTemplateWnd::OnSet)
+END_MESSAGE_MAP()
+
+TEST(MessageMap, TemplateMessageMap)
+{
+	CTemplateWnd<short> wnd;
+	ASSERT_TRUE(wnd.CreateEx(0, NULL, NULL, WS_POPUP, 0, 0, 10, 10, NULL, NULL));
+	EXPECT_EQ(1, wnd.SendMessage(WM_APP + 7, 0x12345));
+	EXPECT_EQ((short)0x2345, wnd.m_value);
+	wnd.DestroyWindow();
+}
+
 } // namespace
