@@ -252,6 +252,56 @@ TEST_F(ReflectionFixture, OwnerDrawnButtonDrawsThroughItsObject)
 	EXPECT_EQ(nBefore + 1, button.m_nDrawn);
 }
 
+// A parent's own WM_DRAWITEM handler comes first; what it hands to the base class is offered
+// to the control (the handler draws one control itself and leaves the others to them).
+class CDrawingParent : public CWnd
+{
+protected:
+	afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct)
+	{
+		if (nIDCtl == 105)
+		{
+			g_trace.push_back("parent:draw105");
+			return;
+		}
+		CWnd::OnDrawItem(nIDCtl, lpDrawItemStruct);
+	}
+	DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CDrawingParent, CWnd)
+	ON_WM_DRAWITEM()
+END_MESSAGE_MAP()
+
+class CTracingButton : public CButton
+{
+public:
+	virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
+	{
+		g_trace.push_back("child:draw" + std::to_string(lpDrawItemStruct->CtlID));
+	}
+};
+
+TEST(Routing, ParentsOwnDrawItemComesBeforeReflection)
+{
+	CDrawingParent parent;
+	ASSERT_TRUE(parent.CreateEx(0, NULL, NULL, WS_POPUP, 0, 0, 100, 100, NULL, NULL));
+	CTracingButton button105, button106;
+	ASSERT_TRUE(button105.Create(L"", BS_OWNERDRAW, CRect(0, 0, 10, 10), &parent, 105));
+	ASSERT_TRUE(button106.Create(L"", BS_OWNERDRAW, CRect(0, 0, 10, 10), &parent, 106));
+	g_trace.clear();
+	for (CButton* pButton : { (CButton*)&button105, (CButton*)&button106 })
+	{
+		DRAWITEMSTRUCT dis = {};
+		dis.CtlType = ODT_BUTTON;
+		dis.CtlID = (UINT)pButton->GetDlgCtrlID();
+		dis.hwndItem = pButton->m_hWnd;
+		EXPECT_EQ(TRUE, parent.SendMessage(WM_DRAWITEM, dis.CtlID, (LPARAM)&dis));
+	}
+	EXPECT_SEQUENCE((Sequence{ "parent:draw105", "child:draw106" }), g_trace);
+	parent.DestroyWindow();
+}
+
 TEST_F(ReflectionFixture, NotificationsAreIgnoredDuringUpdateData)
 {
 	// UpdateData locks out the window's control notifications while it moves data.
