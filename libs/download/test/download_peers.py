@@ -10,7 +10,7 @@ Under TESTS_DIR (the folder of the test programs) it makes:
                   rules for fault/* and redirect/*
     core_peers/   state of every server, and ports.ini telling the tests where they are
 
-and runs, on free ports of 127.0.0.1:18100-18189: nginx, the scripted HTTP fault server,
+and runs, on free ports of 127.0.0.1:18100-18189 (the tests keep 18198 and 18199 unused): nginx, the scripted HTTP fault server,
 tinyproxy, danted (SOCKS 4 and 5), microsocks (SOCKS 5 with user "kivo", password "pa55")
 and the scripted TCP peer with one port per scenario. File bodies: byte i of files/a.exe is
 (i * 7 + 3) % 256, of new/a.exe (i * 11 + 5) % 256; generated fault bodies i % 251.

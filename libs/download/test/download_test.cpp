@@ -142,7 +142,7 @@ TEST_F(DownLoadTest, BrokenAnswersEndWithOneError)
 		{ "header longer than the buffer", Url(L"Fault", L"/fault/bighead.bin"), "status0 error0", 0 },
 		{ "connection dropped in the body", Url(L"Fault", L"/fault/drop.bin"), "status0 status1 info data error0", 1000 },
 		{ "server stalls in the body", Url(L"Fault", L"/fault/stall.bin"), "status0 status1 info data error0", 1000 },
-		{ "connection refused", L"http://127.0.0.1:" + std::to_wstring(PeerPort(L"Nginx") + 89) + L"/a.exe", "status0 error1", 0 },
+		{ "connection refused", L"http://127.0.0.1:18198/a.exe", "status0 error1", 0 },
 	};
 	for (const auto& c : cases)
 	{
