@@ -19,6 +19,9 @@ Each PORT (on 127.0.0.1) plays one scenario:
   silent             accepts the connection and never answers (closes after 60 s)
   echo_late          reads nothing for 1 s, then echoes everything back until the client
                      closes
+  echo_request       HTTP: answers 200 with the request header it got as the body
+  no_accept          a listener whose queue is kept full, so that a connection attempt is
+                     never answered
 
 A tunnel connects to the target the client asked for (127.0.0.1 only) and relays both ways.
 "start" runs the server in the background (STATE/server.pid, STATE/server.log) and returns
@@ -170,6 +173,16 @@ def play(name, conn):
         tunnel(conn, address, port)
     elif name == "silent":
         time.sleep(60)
+    elif name == "echo_request":
+        data = b""
+        while b"\r\n\r\n" not in data:
+            part = conn.recv(4096)
+            if not part:
+                raise ConnectionError("closed")
+            data += part
+        head = data[:data.index(b"\r\n\r\n") + 4]
+        conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: %d\r\n\r\n" % len(head) + head)
+        time.sleep(1)
     elif name == "echo_late":
         time.sleep(1)
         while True:
@@ -181,10 +194,32 @@ def play(name, conn):
         raise ConnectionError("unknown scenario " + name)
 
 
+def never_accept(listener, port, ending):
+    """Fills the listener's queue with connections of its own and accepts nothing, so that
+    later connection attempts get no answer."""
+    listener.listen(0)
+    fillers = []
+    for _ in range(4):
+        filler = socket.socket()
+        filler.setblocking(False)
+        try:
+            filler.connect(("127.0.0.1", port))
+        except BlockingIOError:
+            pass
+        fillers.append(filler)
+    ending.wait()
+    for filler in fillers:
+        filler.close()
+    listener.close()
+
+
 def serve(port, name, ending):
     listener = socket.socket()
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     listener.bind(("127.0.0.1", port))
+    if name == "no_accept":
+        never_accept(listener, port, ending)
+        return
     listener.listen(16)
     listener.settimeout(0.2)
     while not ending.is_set():
@@ -253,7 +288,7 @@ def start(args):
                               start_new_session=True)
     with open(os.path.join(state, "server.pid"), "w") as f:
         f.write(str(server.pid))
-    ports = [port for port, _ in parse_scenarios(args.scenario)]
+    ports = [port for port, name in parse_scenarios(args.scenario) if name != "no_accept"]
     deadline = time.time() + 10
     while time.time() < deadline:
         if all(port_open(p) for p in ports):

@@ -27,7 +27,7 @@ PEERS = os.path.join(HERE, "..", "..", "..", "tests", "peers")
 PORT_RANGE = range(18100, 18190)
 LIFETIME = "900"
 SCENARIOS = ["socks4_reject", "socks4_split", "socks5_method2", "socks5_fail", "socks5_domain",
-             "http_407", "http_split", "silent", "echo_late"]
+             "http_407", "http_split", "silent", "echo_late", "echo_request", "no_accept"]
 
 
 def free_ports(count):

@@ -79,7 +79,7 @@ protected:
 	void SetUp() override
 	{
 		ASSERT_NE(0u, PeerPort(L"Nginx")) << "the download test servers are not running";
-		CWEBSocket::SetTimeOuts(5000, 1500);
+		CWEBSocket::SetTimeOuts(2000, 1500);
 	}
 	void TearDown() override { CWEBSocket::SetTimeOuts(10000, 30000); }
 
@@ -143,6 +143,8 @@ TEST_F(DownLoadTest, BrokenAnswersEndWithOneError)
 		{ "connection dropped in the body", Url(L"Fault", L"/fault/drop.bin"), "status0 status1 info data error0", 1000 },
 		{ "server stalls in the body", Url(L"Fault", L"/fault/stall.bin"), "status0 status1 info data error0", 1000 },
 		{ "connection refused", L"http://127.0.0.1:18198/a.exe", "status0 error1", 0 },
+		{ "connection attempt never answered", Url(L"no_accept", L"/a.exe"), "status0 error1", 0 },
+		{ "request never answered", Url(L"silent", L"/a.exe"), "status0 error0", 0 },
 	};
 	for (const auto& c : cases)
 	{
@@ -209,4 +211,13 @@ TEST_F(DownLoadTest, NextDownloadCanStartFromTheFinishingCall)
 	ASSERT_TRUE(Run(Url(L"Nginx", L"/files/a.exe")));
 	EXPECT_EQ(2, nFinished);
 	EXPECT_TRUE(FileB() == m_Sink.data);
+}
+
+TEST_F(DownLoadTest, RequestIsTheSuitesGetWithTheHostAndItsPort)
+{
+	ASSERT_TRUE(Run(Url(L"echo_request", L"/files/a%20b.exe?KindID=7")));
+	std::string expected = "GET /files/a%20b.exe?KindID=7 HTTP/1.1\r\nHost:127.0.0.1:" + std::to_string(PeerPort(L"echo_request"))
+		+ "\r\nAccept:*/*\r\nUser-Agent:Mozilla/4.0 (compatible; MSIE 5.00; Windows 98)\r\nConnection:Keep-Alive\r\n\r\n";
+	EXPECT_EQ(expected, std::string(m_Sink.data.begin(), m_Sink.data.end()));
+	EXPECT_EQ(L"/files/a%20b.exe?KindID=7", m_Sink.path);
 }
