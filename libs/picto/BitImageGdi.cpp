@@ -1,0 +1,258 @@
+// The GDI path of the bitmap classes. Pixel work happens on temporary 32-bit DIB sections
+// (bytes blue, green, red, fourth), so that every source depth behaves alike, and only on the
+// visible part of the box.
+#include "BitImageGdi.h"
+#include <vector>
+
+namespace picto_gdi {
+
+void VisiblePart(int x, int y, int cx, int cy, int srcX, int srcY, const CRect& clip,
+	tagImageRender& render)
+{
+	render.nXScreen = clip.left > x ? clip.left : x;
+	render.nYScreen = clip.top > y ? clip.top : y;
+	render.cxRender = ((x + cx) < clip.right ? (x + cx) : clip.right) - render.nXScreen;
+	render.cyRender = ((y + cy) < clip.bottom ? (y + cy) : clip.bottom) - render.nYScreen;
+	render.nXImage = render.nXScreen + srcX - x;
+	render.nYImage = render.nYScreen + srcY - y;
+}
+
+bool Intersects(const CRect& rect, int x, int y, int cx, int cy)
+{
+	if (rect.right < x || rect.bottom < y)
+		return false;
+	if (x + cx < rect.left || y + cy < rect.top)
+		return false;
+	return true;
+}
+
+namespace {
+
+// The visible part of a draw into pDC, or false when nothing of the box is visible. A box that
+// only touches the clip box passes the intersection test but has no pixels to draw.
+bool VisibleRender(CDC* pDC, int x, int y, int cx, int cy, int srcX, int srcY,
+	tagImageRender& render)
+{
+	CRect clip;
+	pDC->GetClipBox(&clip);
+	if (!Intersects(clip, x, y, cx, cy))
+		return false;
+	VisiblePart(x, y, cx, cy, srcX, srcY, clip, render);
+	return render.cxRender > 0 && render.cyRender > 0;
+}
+
+// A temporary 32-bit image lent for one draw, with its device context.
+class Scratch
+{
+public:
+	Scratch(int width, int height) : m_hDC(NULL)
+	{
+		if (m_image.Create(width, height, 32))
+			m_hDC = m_image.GetDC();
+	}
+	~Scratch()
+	{
+		if (m_hDC != NULL)
+			m_image.ReleaseDC();
+	}
+	bool ok() const { return m_hDC != NULL; }
+	HDC dc() const { return m_hDC; }
+	CImage& image() { return m_image; }
+	BYTE* row(int y) { return static_cast<BYTE*>(m_image.GetPixelAddress(0, y)); }
+private:
+	CImage m_image;
+	HDC m_hDC;
+};
+
+// The image's own device context for one draw.
+class SourceDC
+{
+public:
+	explicit SourceDC(const CImage& image) : m_image(image), m_hDC(image.GetDC()) {}
+	~SourceDC() { if (m_hDC != NULL) m_image.ReleaseDC(); }
+	HDC get() const { return m_hDC; }
+private:
+	const CImage& m_image;
+	HDC m_hDC;
+};
+
+} // namespace
+
+bool AlphaDraw(const CImage& image, CDC* pDC, int x, int y, int cx, int cy, int srcX, int srcY,
+	bool keyed, COLORREF key, BYTE alpha)
+{
+	if (image.IsNull() || pDC == NULL)
+		return false;
+	tagImageRender render;
+	if (!VisibleRender(pDC, x, y, cx, cy, srcX, srcY, render))
+		return true;
+	const int w = render.cxRender;
+	const int h = render.cyRender;
+
+	Scratch source(w, h);
+	Scratch target(w, h);
+	if (!source.ok() || !target.ok())
+		return false;
+	image.BitBlt(source.dc(), 0, 0, w, h, render.nXImage, render.nYImage, SRCCOPY);
+	::BitBlt(target.dc(), 0, 0, w, h, pDC->m_hDC, render.nXScreen, render.nYScreen, SRCCOPY);
+	::GdiFlush();
+
+	// Single precision, as the blend is defined: trunc(s * a + d * (1 - a)).
+	const float a = alpha / 255.0f;
+	const float rest = 1.0f - a;
+	const BYTE keyBlue = GetBValue(key);
+	const BYTE keyGreen = GetGValue(key);
+	const BYTE keyRed = GetRValue(key);
+	for (int row = 0; row < h; ++row)
+	{
+		const BYTE* s = source.row(row);
+		BYTE* d = target.row(row);
+		for (int col = 0; col < w; ++col, s += 4, d += 4)
+		{
+			if (keyed && s[0] == keyBlue && s[1] == keyGreen && s[2] == keyRed)
+				continue;
+			d[0] = static_cast<BYTE>(s[0] * a + d[0] * rest);
+			d[1] = static_cast<BYTE>(s[1] * a + d[1] * rest);
+			d[2] = static_cast<BYTE>(s[2] * a + d[2] * rest);
+			d[3] = 0;
+		}
+	}
+	::BitBlt(pDC->m_hDC, render.nXScreen, render.nYScreen, w, h, target.dc(), 0, 0, SRCCOPY);
+	return true;
+}
+
+bool TransDraw(const CImage& image, CDC* pDC, int x, int y, int cx, int cy, int srcX, int srcY,
+	COLORREF key)
+{
+	if (image.IsNull() || pDC == NULL)
+		return false;
+	tagImageRender render;
+	if (!VisibleRender(pDC, x, y, cx, cy, srcX, srcY, render))
+		return true;
+	const int w = render.cxRender;
+	const int h = render.cyRender;
+	HDC hTarget = pDC->m_hDC;
+
+	SourceDC source(image);
+	if (source.get() == NULL)
+		return false;
+	HDC hMaskDC = ::CreateCompatibleDC(hTarget);
+	HBITMAP hMask = ::CreateBitmap(w, h, 1, 1, NULL);
+	if (hMaskDC == NULL || hMask == NULL)
+	{
+		if (hMask != NULL) ::DeleteObject(hMask);
+		if (hMaskDC != NULL) ::DeleteDC(hMaskDC);
+		return false;
+	}
+	HGDIOBJ hOldMask = ::SelectObject(hMaskDC, hMask);
+
+	// Colour to monochrome: pixels of the source's background colour become 1, all others 0.
+	const COLORREF oldSourceBack = ::SetBkColor(source.get(), key);
+	::BitBlt(hMaskDC, 0, 0, w, h, source.get(), render.nXImage, render.nYImage, SRCCOPY);
+	::SetBkColor(source.get(), oldSourceBack);
+
+	// Monochrome to colour on the target: 1 becomes the background (white), 0 the text colour
+	// (black). So the AND keeps the target under key pixels and clears it elsewhere; the two
+	// XORs with the image cancel under the key and leave the image elsewhere.
+	const COLORREF oldText = ::SetTextColor(hTarget, RGB(0, 0, 0));
+	const COLORREF oldBack = ::SetBkColor(hTarget, RGB(255, 255, 255));
+	::BitBlt(hTarget, render.nXScreen, render.nYScreen, w, h, source.get(), render.nXImage,
+		render.nYImage, SRCINVERT);
+	::BitBlt(hTarget, render.nXScreen, render.nYScreen, w, h, hMaskDC, 0, 0, SRCAND);
+	::BitBlt(hTarget, render.nXScreen, render.nYScreen, w, h, source.get(), render.nXImage,
+		render.nYImage, SRCINVERT);
+	::SetTextColor(hTarget, oldText);
+	::SetBkColor(hTarget, oldBack);
+
+	::SelectObject(hMaskDC, hOldMask);
+	::DeleteObject(hMask);
+	::DeleteDC(hMaskDC);
+	return true;
+}
+
+bool StretchedDraw(const CImage& image, CDC* pDC, int x, int y, int cx, int cy, int srcX,
+	int srcY, int srcCx, int srcCy, int kind, COLORREF key, BYTE alpha)
+{
+	if (image.IsNull() || pDC == NULL)
+		return false;
+	if (srcCx == cx && srcCy == cy)
+	{
+		if (kind == 2)
+			return TransDraw(image, pDC, x, y, cx, cy, srcX, srcY, key);
+		return AlphaDraw(image, pDC, x, y, cx, cy, srcX, srcY, kind == 1, key, alpha);
+	}
+	tagImageRender render;
+	if (!VisibleRender(pDC, x, y, cx, cy, 0, 0, render))
+		return true;
+
+	// The temporary keeps its device context's default stretching mode.
+	Scratch stretched(cx, cy);
+	if (!stretched.ok())
+		return false;
+	image.StretchBlt(stretched.dc(), 0, 0, cx, cy, srcX, srcY, srcCx, srcCy, SRCCOPY);
+	if (kind == 2)
+		return TransDraw(stretched.image(), pDC, x, y, cx, cy, 0, 0, key);
+	return AlphaDraw(stretched.image(), pDC, x, y, cx, cy, 0, 0, kind == 1, key, alpha);
+}
+
+bool ImageRegion(const CImage& image, CRgn& region, int x, int y, int cx, int cy, COLORREF key)
+{
+	if (image.IsNull())
+		return false;
+	// The part is cut to the image.
+	if (x < 0) { cx += x; x = 0; }
+	if (y < 0) { cy += y; y = 0; }
+	if (x + cx > image.GetWidth()) cx = image.GetWidth() - x;
+	if (y + cy > image.GetHeight()) cy = image.GetHeight() - y;
+
+	region.DeleteObject();
+	std::vector<RECT> runs;
+	if (cx > 0 && cy > 0)
+	{
+		Scratch part(cx, cy);
+		if (!part.ok())
+			return false;
+		image.BitBlt(part.dc(), 0, 0, cx, cy, x, y, SRCCOPY);
+		::GdiFlush();
+		const BYTE keyBlue = GetBValue(key);
+		const BYTE keyGreen = GetGValue(key);
+		const BYTE keyRed = GetRValue(key);
+		for (int row = 0; row < cy; ++row)
+		{
+			const BYTE* p = part.row(row);
+			int col = 0;
+			while (col < cx)
+			{
+				while (col < cx && p[4 * col] == keyBlue && p[4 * col + 1] == keyGreen
+					&& p[4 * col + 2] == keyRed)
+					++col;
+				const int start = col;
+				while (col < cx && !(p[4 * col] == keyBlue && p[4 * col + 1] == keyGreen
+					&& p[4 * col + 2] == keyRed))
+					++col;
+				if (col > start)
+					runs.push_back(RECT{ start, row, col, row + 1 });
+			}
+		}
+	}
+
+	// One region from all runs at once: the same region as joining each run in turn, built
+	// in a single call.
+	if (runs.empty())
+		return region.CreateRectRgn(0, 0, 0, 0) != FALSE;
+	const DWORD bytes = static_cast<DWORD>(sizeof(RGNDATAHEADER) + runs.size() * sizeof(RECT));
+	std::vector<BYTE> buffer(bytes);
+	RGNDATA* data = reinterpret_cast<RGNDATA*>(buffer.data());
+	data->rdh.dwSize = sizeof(RGNDATAHEADER);
+	data->rdh.iType = RDH_RECTANGLES;
+	data->rdh.nCount = static_cast<DWORD>(runs.size());
+	data->rdh.nRgnSize = static_cast<DWORD>(runs.size() * sizeof(RECT));
+	data->rdh.rcBound = RECT{ 0, 0, cx, cy };
+	memcpy(data->Buffer, runs.data(), runs.size() * sizeof(RECT));
+	HRGN hRegion = ::ExtCreateRegion(NULL, bytes, data);
+	if (hRegion == NULL)
+		return false;
+	return region.Attach(hRegion) != FALSE;
+}
+
+} // namespace picto_gdi
