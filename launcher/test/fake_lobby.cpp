@@ -3,7 +3,7 @@
 //
 //   --stay=MS     keep the window up for MS milliseconds (at most 120000) or until WM_CLOSE
 //   --minimized   show the window minimised
-//   --exit=N      end with exit code N
+//   --exit=N      end with exit code N (also taken from the environment: VORLO_FAKE_EXIT)
 //
 // Record, UTF-8, one block per start:
 //   path=<full path of this program>
@@ -70,6 +70,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)
     DWORD stay = 0;
     bool minimized = false;
     int exitCode = 0;
+    wchar_t fromEnvironment[16] = {};
+    if (GetEnvironmentVariableW(L"VORLO_FAKE_EXIT", fromEnvironment, 16) > 0)
+        exitCode = _wtoi(fromEnvironment);
     std::string block = "path=" + Utf8(self) + "\ncmdline=" + Utf8(GetCommandLineW()) + "\n";
     int count = 0;
     LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);

@@ -6,6 +6,7 @@
 
 #include "connection_sync.h"
 #include "hash_cache.h"
+#include "install_check.h"
 #include "launcher_log.h"
 #include "launcher_state.h"
 #include "manifest.h"
@@ -466,6 +467,75 @@ TEST_F(LauncherFolder, OversizedLogIsDeletedAtTheLimitPlusOne)
     CreateDirectoryW(log.c_str(), nullptr);
     DeleteOversizedLog(log);
     EXPECT_TRUE(vt::Exists(log)) << "a folder of that name is left alone";
+}
+
+TEST_F(LauncherFolder, CheckPostsItsStatusEveryTwentyEntries)
+{
+    vt::MessageSink sink;
+    g_launcher.window = sink.Window();
+    std::vector<ManifestEntry> entries;
+    for (int i = 0; i < 45; ++i)
+        entries.push_back({L"missing" + std::to_wstring(i), L"", A, 1, false});
+    HashCache cache;
+    CheckOutcome outcome = CheckEntries(entries, cache);
+    sink.Pump();
+    EXPECT_EQ(45u, outcome.toUpdate.size());
+    EXPECT_EQ(45u, outcome.totalBytes);
+    ASSERT_EQ(3u, sink.statuses.size());
+    EXPECT_EQ("正在检查文件 (1/45)...", Narrow(sink.statuses[0]));
+    EXPECT_EQ("正在检查文件 (21/45)...", Narrow(sink.statuses[1]));
+    EXPECT_EQ("正在检查文件 (41/45)...", Narrow(sink.statuses[2]));
+    EXPECT_EQ((std::vector<int>{0, 444, 888}), sink.progress);
+}
+
+TEST_F(LauncherFolder, CheckHashesOnlyWhatTheCacheCannotVouchFor)
+{
+    std::string lobby = "lobby program";
+    Put(L"Lobby.exe", lobby);
+    Put(L"user.ini", "the player's own settings");
+    Put(L"Folder\\x", "");
+    std::string digest = vt::Sha256Of(lobby);
+    std::vector<ManifestEntry> entries = {
+        {L"Lobby.exe", L"", digest, lobby.size(), false},
+        {L"user.ini", L"", B, 3, true},   // kept: neither size nor digest is looked at
+        {L"Folder", L"", A, 0, false},    // a folder where a file should be
+    };
+    HashCache cache;
+    CheckOutcome first = CheckEntries(entries, cache);
+    EXPECT_EQ((std::vector<size_t>{2}), first.toUpdate);
+    EXPECT_EQ(1u, first.filesHashed);
+    EXPECT_EQ(lobby.size(), first.bytesHashed);
+    ASSERT_EQ(1u, cache.count(L"lobby.exe"));
+    EXPECT_EQ(digest, cache[L"lobby.exe"].sha256);
+
+    // Unchanged size and time: the cached digest is taken, nothing is read.
+    CheckOutcome second = CheckEntries(entries, cache);
+    EXPECT_EQ(0u, second.filesHashed);
+    EXPECT_EQ((std::vector<size_t>{2}), second.toUpdate);
+
+    // The same bytes with a new last-write time are hashed again and the entry replaced.
+    uint64_t before = cache[L"lobby.exe"].lastWrite;
+    vt::TouchLater(dir + L"Lobby.exe", 60);
+    CheckOutcome third = CheckEntries(entries, cache);
+    EXPECT_EQ(1u, third.filesHashed);
+    EXPECT_NE(before, cache[L"lobby.exe"].lastWrite);
+    EXPECT_EQ((std::vector<size_t>{2}), third.toUpdate);
+
+    // A cached digest that no longer matches the manifest means an update, unread.
+    entries[0].sha256 = A;
+    CheckOutcome fourth = CheckEntries(entries, cache);
+    EXPECT_EQ(0u, fourth.filesHashed);
+    EXPECT_EQ((std::vector<size_t>{0, 2}), fourth.toUpdate);
+}
+
+TEST_F(LauncherFolder, CheckStopsAtACancel)
+{
+    std::vector<ManifestEntry> entries(3, ManifestEntry{L"x", L"", A, 1, false});
+    HashCache cache;
+    RequestCancel();
+    CheckOutcome outcome = CheckEntries(entries, cache);
+    EXPECT_TRUE(outcome.cancelled);
+    EXPECT_TRUE(outcome.toUpdate.empty());
 }
 
 }  // namespace

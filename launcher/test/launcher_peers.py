@@ -17,6 +17,7 @@ ports.ini ([Ports] Http, Https, HttpsUntrusted, Fault) tells the tests where the
 servers end by themselves after 15 minutes should the cleanup never run.
 """
 import os
+import shutil
 import socket
 import subprocess
 import sys
@@ -59,8 +60,15 @@ def start(tests_dir):
     state = os.path.join(tests_dir, "vorlo_peers")
     www = os.path.join(tests_dir, "vorlo_www")
     tls = os.path.join(state, "tls")
-    os.makedirs(www, exist_ok=True)
     stop(tests_dir)
+    # Every run starts from an empty document root and empty request logs.
+    shutil.rmtree(www, ignore_errors=True)
+    os.makedirs(www, exist_ok=True)
+    for log in ("nginx/access.log", "fault/requests.log"):
+        try:
+            os.remove(os.path.join(state, log))
+        except FileNotFoundError:
+            pass
     for name in ("trusted", "untrusted"):
         if peer("make_test_ca.py", "--dir", tls, "--name", name, "--host", "localhost") != 0:
             return 1

@@ -1,6 +1,9 @@
+#include <winsock2.h>
+
 #include "test_support.h"
 
 #include <shlobj.h>
+#include <wincrypt.h>
 
 #include <gtest/gtest.h>
 
@@ -142,6 +145,18 @@ void TouchLater(const std::wstring& path, int seconds)
     CloseHandle(file);
 }
 
+bool NonAsciiFileNamesWork()
+{
+    static int works = -1;
+    if (works < 0) {
+        std::wstring probe = TestDir() + L"vorlo_scratch\\\x4E2D\x6587.probe";
+        SHCreateDirectoryExW(nullptr, (TestDir() + L"vorlo_scratch").c_str(), nullptr);
+        works = WriteBytes(probe, "x") ? 1 : 0;
+        DeleteFileW(probe.c_str());
+    }
+    return works == 1;
+}
+
 // ---- the host --------------------------------------------------------------------------------
 
 std::string HostPath(const std::wstring& windowsPath)
@@ -242,6 +257,43 @@ std::vector<std::string> FaultRequests(const std::string& containing)
     return LinesContaining(TestDir() + L"vorlo_peers\\fault\\requests.log", containing);
 }
 
+bool TrustTestAuthority()
+{
+    std::string der = ReadBytes(TestDir() + L"vorlo_peers\\tls\\trusted-ca.der");
+    if (der.empty())
+        return false;
+    HCERTSTORE store = CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0,
+                                     CERT_SYSTEM_STORE_CURRENT_USER, L"Root");
+    if (store == nullptr)
+        return false;
+    BOOL added = CertAddEncodedCertificateToStore(store, X509_ASN_ENCODING, (const BYTE*)der.data(),
+                                                  (DWORD)der.size(),
+                                                  CERT_STORE_ADD_REPLACE_EXISTING, nullptr);
+    CertCloseStore(store, 0);
+    return added != FALSE;
+}
+
+int ClosedPort()
+{
+    WSADATA data;
+    WSAStartup(MAKEWORD(2, 2), &data);
+    int found = 0;
+    for (int port = 18099; port >= 18080 && found == 0; --port) {
+        const PeerPorts& p = Ports();
+        if (port == p.http || port == p.https || port == p.httpsUntrusted || port == p.fault)
+            continue;
+        SOCKET probe = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons((u_short)port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (connect(probe, (sockaddr*)&address, sizeof address) != 0)
+            found = port;
+        closesocket(probe);
+    }
+    return found;
+}
+
 void MakeTree(const std::wstring& folder, const std::map<std::wstring, std::string>& files,
               const std::vector<std::string>& makerArgs)
 {
@@ -261,13 +313,19 @@ void SetFaults(const std::wstring& folder, const std::string& json)
 std::string Sha256Of(const std::string& bytes)
 {
     // Taken by the host's own tool, apart from the launcher's digest code.
-    std::wstring dir = TestDir() + L"vorlo_scratch\\";
-    std::wstring input = dir + L"sha_input.bin";
-    std::wstring output = dir + L"sha_output.txt";
+    // Files of this process and call: test programs run side by side.
+    static LONG calls = 0;
+    std::wstring stem = TestDir() + L"vorlo_scratch\\sha_" + std::to_wstring(GetCurrentProcessId()) +
+                        L"_" + std::to_wstring(InterlockedIncrement(&calls));
+    std::wstring input = stem + L".bin";
+    std::wstring output = stem + L".txt";
     WriteBytes(input, bytes);
     RunHost({"/bin/sh", "-c",
              "sha256sum '" + HostPath(input) + "' > '" + HostPath(output) + "'"});
-    return ReadBytes(output).substr(0, 64);
+    std::string digest = ReadBytes(output).substr(0, 64);
+    DeleteFileW(input.c_str());
+    DeleteFileW(output.c_str());
+    return digest;
 }
 
 // ---- processes -------------------------------------------------------------------------------
@@ -368,6 +426,17 @@ HWND FindProcessWindow(DWORD processId, const wchar_t* className, DWORD timeoutM
         EnumWindows(MatchWindow, (LPARAM)&search);
         if (search.found || GetTickCount() - start >= timeoutMs)
             return search.found;
+        Sleep(20);
+    }
+}
+
+HWND FindChild(HWND parent, const wchar_t* className, const wchar_t* text, DWORD timeoutMs)
+{
+    DWORD start = GetTickCount();
+    for (;;) {
+        HWND child = FindWindowExW(parent, nullptr, className, text);
+        if (child || GetTickCount() - start >= timeoutMs)
+            return child;
         Sleep(20);
     }
 }
@@ -496,6 +565,119 @@ bool BoxCloser::WaitForBoxes(size_t count, DWORD timeoutMs)
     return true;
 }
 
+MessageSink::MessageSink()
+{
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = Proc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"VorloTestMessageSink";
+    RegisterClassW(&windowClass);
+    m_window = CreateWindowExW(0, L"VorloTestMessageSink", L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                               nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetWindowLongPtrW(m_window, GWLP_USERDATA, (LONG_PTR)this);
+}
+
+MessageSink::~MessageSink()
+{
+    Pump();
+    DestroyWindow(m_window);
+}
+
+void MessageSink::Pump()
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+int MessageSink::WaitForResult(DWORD timeoutMs)
+{
+    DWORD start = GetTickCount();
+    while (results.empty() && GetTickCount() - start < timeoutMs) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        Pump();
+    }
+    return results.empty() ? -1 : results.back();
+}
+
+LRESULT CALLBACK MessageSink::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    MessageSink* sink = (MessageSink*)GetWindowLongPtrW(window, GWLP_USERDATA);
+    if (sink && message == WM_APP + 1) {
+        wchar_t* text = (wchar_t*)lParam;
+        sink->statuses.push_back(text ? text : L"");
+        delete[] text;
+        return 0;
+    }
+    if (sink && message == WM_APP + 2) {
+        sink->progress.push_back((int)wParam);
+        return 0;
+    }
+    if (sink && message == WM_APP + 3) {
+        sink->results.push_back((int)wParam);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+bool FakeRights::CanWriteFolder(const std::wstring& folder)
+{
+    probedFolders.push_back(folder);
+    return writable;
+}
+
+static bool StartPlain(const std::wstring& file, const std::wstring& parameters,
+                       const std::wstring& directory, HANDLE* process)
+{
+    std::wstring commandLine = L"\"" + file + L"\" " + parameters;
+    std::vector<wchar_t> writable(commandLine.begin(), commandLine.end());
+    writable.push_back(L'\0');
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info = {};
+    if (!CreateProcessW(file.c_str(), writable.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        directory.empty() ? nullptr : directory.c_str(), &startup, &info))
+        return false;
+    CloseHandle(info.hThread);
+    if (process)
+        *process = info.hProcess;
+    else
+        CloseHandle(info.hProcess);
+    return true;
+}
+
+BOOL FakeRights::RunShellExecuteEx(SHELLEXECUTEINFOW* info)
+{
+    calls.push_back({info->lpVerb ? info->lpVerb : L"", info->lpFile ? info->lpFile : L"",
+                     info->lpParameters ? info->lpParameters : L"",
+                     info->lpDirectory ? info->lpDirectory : L""});
+    if (refuseElevation) {
+        SetLastError(ERROR_CANCELLED);
+        return FALSE;
+    }
+    HANDLE process = nullptr;
+    if (!StartPlain(calls.back().file, calls.back().parameters, calls.back().directory,
+                    (info->fMask & SEE_MASK_NOCLOSEPROCESS) ? &process : nullptr))
+        return FALSE;
+    info->hProcess = process;
+    info->hInstApp = (HINSTANCE)42;
+    return TRUE;
+}
+
+HINSTANCE FakeRights::RunShellExecute(HWND, const wchar_t* verb, const wchar_t* file,
+                                      const wchar_t* parameters, const wchar_t* directory, int)
+{
+    calls.push_back({verb ? verb : L"", file ? file : L"", parameters ? parameters : L"",
+                     directory ? directory : L""});
+    if (refuseElevation)
+        return (HINSTANCE)SE_ERR_ACCESSDENIED;
+    if (!StartPlain(calls.back().file, calls.back().parameters, calls.back().directory, nullptr))
+        return (HINSTANCE)SE_ERR_FNF;
+    return (HINSTANCE)42;
+}
+
 // ---- an installation of the launcher -----------------------------------------------------------
 
 static void CopyInto(const std::wstring& from, const std::wstring& to)
@@ -569,12 +751,22 @@ bool Installation::Start(ChildProcess& process, const std::wstring& arguments) c
 
 int Installation::Run(const std::wstring& arguments, DWORD timeoutMs) const
 {
+    lastFailure.clear();
     ChildProcess process;
     if (!Start(process, arguments))
         return -2;
-    if (!process.Wait(timeoutMs)) {
-        process.Terminate();
-        return -1;
+    DWORD start = GetTickCount();
+    while (!process.Wait(50)) {
+        if (GetTickCount() - start >= timeoutMs) {
+            process.Terminate();
+            return -1;
+        }
+        HWND window = FindProcessWindow(process.Id(), L"VorloLauncherWnd", 0);
+        HWND retry = window ? FindWindowExW(window, nullptr, L"Button", L"再次重试") : nullptr;
+        if (retry && IsWindowEnabled(retry) && lastFailure.empty()) {
+            lastFailure = WindowText(FindWindowExW(window, nullptr, L"Static", nullptr));
+            PostMessageW(window, WM_CLOSE, 0, 0);
+        }
     }
     return (int)process.ExitCode();
 }

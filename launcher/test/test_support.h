@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include "rights_broker.h"
+
 #include <map>
 #include <string>
 #include <vector>
@@ -24,6 +26,10 @@ std::wstring Widen(const std::string& utf8);
 std::string Narrow(const std::wstring& text);  // UTF-8
 // Sets a file's last-write time forward by the given seconds.
 void TouchLater(const std::wstring& path, int seconds);
+
+// Whether this Wine environment can create files with non-ASCII names (it cannot when the
+// host locale it runs with does not exist: host file names are then not UTF-8).
+bool NonAsciiFileNamesWork();
 
 // ---- the host --------------------------------------------------------------------------------
 // A Windows path of the Z: drive as the host's path.
@@ -45,6 +51,12 @@ std::wstring FaultBase(const std::wstring& folder);  // the same tree through th
 // Request lines of nginx's access log and the fault server's log that contain the text.
 std::vector<std::string> NginxRequests(const std::string& containing);
 std::vector<std::string> FaultRequests(const std::string& containing);
+
+// Adds the fixture's "trusted" test authority to the current user's Root store of this
+// Wine prefix (so that WinINet accepts the https server); true when it is there.
+bool TrustTestAuthority();
+// A port of the launcher tests' range on which nothing listens (a refused connection).
+int ClosedPort();
 
 // An update tree made by tests/peers/make_update_tree.py under WwwDir()\<folder>\ from the
 // given files (relative path -> bytes). makerArgs go to the maker as they are.
@@ -81,6 +93,8 @@ private:
 
 // A top-level window of the class belonging to the process, waiting up to the time for it.
 HWND FindProcessWindow(DWORD processId, const wchar_t* className, DWORD timeoutMs);
+// A child window of the class (and text, when given), waiting up to the time for it.
+HWND FindChild(HWND parent, const wchar_t* className, const wchar_t* text, DWORD timeoutMs);
 std::wstring WindowText(HWND window);
 // Waits until the window's text contains the given text.
 bool WaitForWindowText(HWND window, const std::wstring& part, DWORD timeoutMs);
@@ -111,6 +125,45 @@ private:
     std::vector<HWND> m_seen;
 };
 
+// A hidden window that collects what the update worker posts to the progress window (status
+// texts, progress, results), for tests that run the worker's parts without the real window.
+class MessageSink {
+public:
+    MessageSink();
+    ~MessageSink();
+    HWND Window() const { return m_window; }
+    // Dispatches what is queued for this thread's windows.
+    void Pump();
+    // Pumps until a result arrives or the time is up; the result, or -1.
+    int WaitForResult(DWORD timeoutMs);
+    std::vector<std::wstring> statuses;
+    std::vector<int> progress;
+    std::vector<int> results;
+
+private:
+    static LRESULT CALLBACK Proc(HWND, UINT, WPARAM, LPARAM);
+    HWND m_window = nullptr;
+};
+
+// Rights as a test wants them. "runas" is carried out as a plain start of the same program
+// with the same parameters (Wine elevates nothing), or refused as a user would refuse it.
+class FakeRights : public IRightsBroker {
+public:
+    bool writable = true;           // what the write probe says
+    bool refuseElevation = false;   // the user answers no
+    struct Call {
+        std::wstring verb, file, parameters, directory;
+    };
+    std::vector<Call> calls;
+    std::vector<std::wstring> probedFolders;
+
+    bool CanWriteFolder(const std::wstring& folder) override;
+    BOOL RunShellExecuteEx(SHELLEXECUTEINFOW* info) override;
+    HINSTANCE RunShellExecute(HWND owner, const wchar_t* verb, const wchar_t* file,
+                              const wchar_t* parameters, const wchar_t* directory,
+                              int show) override;
+};
+
 // ---- an installation of the launcher -----------------------------------------------------------
 struct LobbyStart {
     std::wstring path;
@@ -137,7 +190,10 @@ public:
 
     bool Start(ChildProcess& process, const std::wstring& arguments) const;
     // Runs Vorlo.exe to its end; the exit code, or -1 when it did not end within the time.
+    // A launcher that fails and waits for the user (retry enabled) is closed as a user
+    // would close it, and its status text kept in lastFailure.
     int Run(const std::wstring& arguments, DWORD timeoutMs = 30000) const;
+    mutable std::wstring lastFailure;
 
     std::vector<LobbyStart> LobbyStarts() const;
     // Waits until the stand-in lobby has recorded at least `count` starts.
