@@ -1,0 +1,164 @@
+#include "PlazaUserManager.h"
+#include "UserUpdates.h"
+#include <new>
+#include <string.h>
+
+CUserItemPool& CPlazaUserManager::SharedUserItemPool()
+{
+	static CUserItemPool Pool;
+	return Pool;
+}
+
+CPlazaUserManager::CPlazaUserManager()
+	: m_pIUserInformation(NULL), m_pIUserManagerSink(NULL)
+{
+}
+
+CPlazaUserManager::~CPlazaUserManager()
+{
+	CUserItemPool& Pool = SharedUserItemPool();
+	for (INT_PTR i = 0; i < m_UserItemActive.GetCount(); i++) Pool.GiveUserItem(m_UserItemActive[i]);
+	m_UserItemActive.RemoveAll();
+}
+
+VOID CPlazaUserManager::Release()
+{
+	delete this;
+}
+
+VOID* CPlazaUserManager::QueryInterface(REFGUID Guid, DWORD dwQueryVer)
+{
+	QUERYINTERFACE(IPlazaUserManager, Guid, dwQueryVer);
+	QUERYINTERFACE_IUNKNOWNEX(IPlazaUserManager, Guid, dwQueryVer);
+	return NULL;
+}
+
+bool CPlazaUserManager::SetUserInformation(IUnknownEx* pIUnknownEx)
+{
+	return QuerySink(pIUnknownEx, IID_IUserInformation, VER_IUserInformation, m_pIUserInformation);
+}
+
+bool CPlazaUserManager::SetUserManagerSink(IUnknownEx* pIUnknownEx)
+{
+	return QuerySink(pIUnknownEx, IID_IUserManagerSink, VER_IUserManagerSink, m_pIUserManagerSink);
+}
+
+IClientUserItem* CPlazaUserManager::ActiveUserItem(tagUserInfo& UserInfo, tagCustomFaceInfo& CustomFaceInfo)
+{
+	CUserItemPool& Pool = SharedUserItemPool();
+	CClientUserItem* pUserItem = Pool.TakeUserItem();
+	if (pUserItem == NULL) return NULL;
+	try
+	{
+		m_UserItemActive.Add(pUserItem);
+	}
+	catch (...)
+	{
+		Pool.GiveUserItem(pUserItem);
+		return NULL;
+	}
+
+	// The player's mark and note from the companion store.
+	tagCompanionInfo* pCompanionInfo = NULL;
+	if (m_pIUserInformation != NULL) pCompanionInfo = m_pIUserInformation->SearchCompanionInfo(UserInfo.dwUserID);
+	if (pCompanionInfo != NULL)
+	{
+		pUserItem->m_cbCompanion = pCompanionInfo->cbCompanion;
+		lstrcpynW(pUserItem->m_szUserNote, pCompanionInfo->szUserNote, LEN_USER_NOTE);
+	}
+
+	pUserItem->SetUserData(UserInfo, CustomFaceInfo);
+
+	// A marked user who comes back with another game id or nick name is recorded again with
+	// his mark, so the store follows him. Done before the sink hears of the user, so that
+	// whatever the sink does with the item cannot change what is recorded.
+	if (pCompanionInfo != NULL && (pCompanionInfo->dwGameID != pUserItem->m_UserInfo.dwGameID ||
+		wcsncmp(pCompanionInfo->szNickName, pUserItem->m_UserInfo.szNickName, LEN_NICKNAME) != 0))
+	{
+		m_pIUserInformation->InsertCompanionInfo(pUserItem, pCompanionInfo->cbCompanion);
+	}
+
+	if (m_pIUserManagerSink != NULL) m_pIUserManagerSink->OnUserItemActive(pUserItem);
+	return pUserItem;
+}
+
+bool CPlazaUserManager::DeleteUserItem(IClientUserItem* pIClientUserItem)
+{
+	if (pIClientUserItem == NULL) return false;
+	for (INT_PTR i = 0; i < m_UserItemActive.GetCount(); i++)
+	{
+		CClientUserItem* pUserItem = m_UserItemActive[i];
+		if (static_cast<IClientUserItem*>(pUserItem) != pIClientUserItem) continue;
+
+		m_UserItemActive.RemoveAt(i);
+		// The sink still reads the user; the item is pooled (and cleared) only afterwards, so
+		// a user the sink adds meanwhile cannot get this item and lose his data to the clear.
+		if (m_pIUserManagerSink != NULL) m_pIUserManagerSink->OnUserItemDelete(pUserItem);
+		SharedUserItemPool().GiveUserItem(pUserItem);
+		return true;
+	}
+	return false;
+}
+
+bool CPlazaUserManager::UpdateUserItemScore(IClientUserItem* pIClientUserItem, const tagUserScore* pUserScore)
+{
+	return UpdateScoreAndTell(m_pIUserManagerSink, pIClientUserItem, pUserScore);
+}
+
+bool CPlazaUserManager::UpdateUserItemStatus(IClientUserItem* pIClientUserItem, const tagUserStatus* pUserStatus)
+{
+	return UpdateStatusAndTell(m_pIUserManagerSink, pIClientUserItem, pUserStatus);
+}
+
+bool CPlazaUserManager::UpdateUserItemAttrib(IClientUserItem* pIClientUserItem, const tagUserAttrib* pUserAttrib)
+{
+	return UpdateAttribAndTell(m_pIUserManagerSink, pIClientUserItem, pUserAttrib);
+}
+
+bool CPlazaUserManager::UpdateUserCustomFace(IClientUserItem* pIClientUserItem, DWORD dwCustomFaceID,
+	tagCustomFaceInfo& CustomFaceInfo)
+{
+	return UpdateFaceAndTell(m_pIUserManagerSink, pIClientUserItem, dwCustomFaceID, CustomFaceInfo);
+}
+
+IClientUserItem* CPlazaUserManager::EnumUserItem(WORD wEnumIndex)
+{
+	if (wEnumIndex >= m_UserItemActive.GetCount()) return NULL;
+	return m_UserItemActive[wEnumIndex];
+}
+
+IClientUserItem* CPlazaUserManager::SearchUserByUserID(DWORD dwUserID)
+{
+	for (INT_PTR i = 0; i < m_UserItemActive.GetCount(); i++)
+		if (m_UserItemActive[i]->m_UserInfo.dwUserID == dwUserID) return m_UserItemActive[i];
+	return NULL;
+}
+
+IClientUserItem* CPlazaUserManager::SearchUserByGameID(DWORD dwGameID)
+{
+	for (INT_PTR i = 0; i < m_UserItemActive.GetCount(); i++)
+		if (m_UserItemActive[i]->m_UserInfo.dwGameID == dwGameID) return m_UserItemActive[i];
+	return NULL;
+}
+
+IClientUserItem* CPlazaUserManager::SearchUserByNickName(LPCWSTR pszNickName)
+{
+	if (pszNickName == NULL) return NULL;
+	for (INT_PTR i = 0; i < m_UserItemActive.GetCount(); i++)
+		if (wcscmp(m_UserItemActive[i]->m_UserInfo.szNickName, pszNickName) == 0) return m_UserItemActive[i];
+	return NULL;
+}
+
+DWORD CPlazaUserManager::GetActiveUserCount()
+{
+	return DWORD(m_UserItemActive.GetCount());
+}
+
+extern "C" ROSTER_CLASS VOID* CreatePlazaUserManager(REFGUID Guid, DWORD dwInterfaceVer)
+{
+	CPlazaUserManager* pManager = new (std::nothrow) CPlazaUserManager();
+	if (pManager == NULL) return NULL;
+	VOID* pObject = pManager->QueryInterface(Guid, dwInterfaceVer);
+	if (pObject == NULL) delete pManager;
+	return pObject;
+}
