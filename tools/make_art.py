@@ -9,6 +9,12 @@ Sets and where they go:
                                 combo-button and check strips, header pieces, scroll-bar
                                 pieces (BMP, 24 bits), the window frame pieces (PNG, RGBA)
                                 and the link cursor (.cur)
+    commons  libs/commons/res/  the chat target bar, the on-screen keyboard's keys and
+                                background, the user status icons
+    lobby    lobby/res/         the main frame's border, title and navigation buttons, the
+                                view tabs, the web toolbar, the own-user panel, the download
+                                rows, the logon progress strip, the skin colour picker and
+                                the dialog backgrounds and logo
 
 Rules every image follows:
   * Sizes and frame layouts are those the drawing code relies on; each image is drawn from the
@@ -29,7 +35,7 @@ import os
 import struct
 import sys
 
-from PIL import Image, ImageDraw
+from PIL import Image, ImageDraw, ImageFont
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 KEY = (255, 0, 255)
@@ -467,6 +473,500 @@ def cursor_bytes(img, hotspot):
 
 
 # ---------------------------------------------------------------------------------------------
+# Shared drawers for the later sets.
+
+FONT_CANDIDATES = [
+    "/usr/share/fonts/truetype/arphic/uming.ttc",
+    "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc",
+    "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+]
+
+
+def load_font(size):
+    for path in FONT_CANDIDATES:
+        if os.path.exists(path):
+            return ImageFont.truetype(path, size)
+    return ImageFont.load_default()
+
+
+def centred_text(draw, box, text, fill, size):
+    font = load_font(size)
+    x0, y0, x1, y1 = box
+    left, top, right, bottom = draw.textbbox((0, 0), text, font=font)
+    draw.text((x0 + (x1 - x0 - (right - left)) / 2 - left, y0 + (y1 - y0 - (bottom - top)) / 2 - top),
+              text, fill=fill, font=font)
+
+
+def skin_strip(frame_w, frame_h, frames=5, radius=3, glyph=None, keyed=False, pressed_frame=1,
+               hover_frame=3):
+    """A strip of state frames in the skin palette (recoloured images); glyph(draw, box, ink,
+    state) adds a picture to every frame."""
+    img = strip(frames, frame_w, frame_h, button_frame(frame_w, frame_h, radius, BUTTON_STATES, keyed),
+                background=KEY if keyed else FACE)
+    if glyph is not None:
+        d = ImageDraw.Draw(img)
+        for state in range(frames):
+            ink = DISABLED_EDGE if state == 4 else GLYPH_DARK
+            glyph(d, (state * frame_w, 0, (state + 1) * frame_w, frame_h), ink, state)
+    return img
+
+
+def skin_panel(width, height, top=None, bottom=None, border=True):
+    """A recoloured background: a vertical gradient of the skin hue with a thin border."""
+    img = Image.new("RGB", (width, height), FACE)
+    vertical_gradient(img, (0, 0, width, height), top or skin(0.05, 1.0), bottom or skin(0.14, 0.93))
+    if border:
+        ImageDraw.Draw(img).rectangle([0, 0, width - 1, height - 1], outline=EDGE_LIGHT)
+    return img
+
+
+def png_panel(width, height, radius=6, top=(250, 252, 255), bottom=(222, 234, 246),
+              edge=(150, 178, 204)):
+    """A PNG background with rounded corners (transparent outside)."""
+    body = Image.new("RGBA", (width, height))
+    vertical_gradient(body, (0, 0, width, height), top + (255,), bottom + (255,))
+    mask = Image.new("L", (width, height), 0)
+    ImageDraw.Draw(mask).rounded_rectangle([0, 0, width - 1, height - 1], radius=radius, fill=255)
+    img = Image.new("RGBA", (width, height), (0, 0, 0, 0))
+    img.paste(body, (0, 0), mask)
+    ImageDraw.Draw(img).rounded_rectangle([0, 0, width - 1, height - 1], radius=radius,
+                                          outline=edge + (255,))
+    return img
+
+
+def arrow(draw, box, ink, direction):
+    x0, y0, x1, y1 = box
+    cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
+    r = min(x1 - x0, y1 - y0) * 0.22
+    pts = {
+        "left": [(cx + r * 0.6, cy - r), (cx + r * 0.6, cy + r), (cx - r * 0.8, cy)],
+        "right": [(cx - r * 0.6, cy - r), (cx - r * 0.6, cy + r), (cx + r * 0.8, cy)],
+        "up": [(cx - r, cy + r * 0.6), (cx + r, cy + r * 0.6), (cx, cy - r * 0.8)],
+        "down": [(cx - r, cy - r * 0.6), (cx + r, cy - r * 0.6), (cx, cy + r * 0.8)],
+    }[direction]
+    draw.polygon(pts, fill=ink)
+
+
+# ---------------------------------------------------------------------------------------------
+# Commons: the chat target bar, the on-screen keyboard, the user status icons.
+
+def commons_key(frame_w, frame_h, label=None):
+    """Keyboard keys: three frames side by side (normal, hover, pressed), recoloured."""
+    states = [BUTTON_STATES[0], BUTTON_STATES[3], BUTTON_STATES[1]]
+    img = Image.new("RGB", (frame_w * 3, frame_h), FACE)
+    for i, (top, bottom, edge) in enumerate(states):
+        x0 = i * frame_w
+        vertical_gradient(img, (x0, 0, x0 + frame_w, frame_h), top, bottom)
+        d = ImageDraw.Draw(img)
+        d.rounded_rectangle([x0, 0, x0 + frame_w - 1, frame_h - 1], radius=2, outline=edge)
+        if label:
+            centred_text(d, (x0, 0, x0 + frame_w, frame_h), label, GLYPH_DARK, 11)
+    return img
+
+
+def commons_keyboard_back():
+    """Bitmap 2013, 314 x 107: the keyboard's background (keys are drawn over it)."""
+    img = skin_panel(314, 107, skin(0.10, 0.98), skin(0.22, 0.90))
+    d = ImageDraw.Draw(img)
+    d.rectangle([0, 0, 313, 106], outline=EDGE)
+    return img
+
+
+def commons_status_icons():
+    """Bitmap 3013, 480 x 18: 24 icons of 20 x 18 on the key colour: 0-5 statuses 1-6 (free,
+    seated, ready, looking on, playing, offline) of gender 0, 6-11 the same of gender 1, 12
+    plain user, 13 friend, 14 detested, 15-19 member orders 1-5, 20-23 master orders 1-4."""
+    img = Image.new("RGB", (480, 18), KEY)
+    d = ImageDraw.Draw(img)
+    status_marks = [(60, 170, 60), (60, 120, 200), (230, 160, 30), (150, 150, 150), (200, 60, 60),
+                    (120, 120, 120)]
+    for gender in range(2):
+        body = (52, 120, 196) if gender == 0 else (214, 86, 140)
+        for status in range(6):
+            x0 = (gender * 6 + status) * 20
+            shade = body if status != 5 else (170, 170, 170)
+            d.ellipse([x0 + 5, 1, x0 + 12, 8], fill=(246, 214, 186) if status != 5 else (200, 200, 200))
+            d.pieslice([x0 + 2, 8, x0 + 15, 21], 180, 360, fill=shade)
+            d.ellipse([x0 + 12, 10, x0 + 18, 16], fill=status_marks[status], outline=(255, 255, 255))
+    x0 = 12 * 20                                  # plain user
+    d.ellipse([x0 + 6, 2, x0 + 13, 9], fill=(246, 214, 186))
+    d.pieslice([x0 + 3, 9, x0 + 16, 22], 180, 360, fill=(120, 140, 160))
+    x0 = 13 * 20                                  # friend: a heart
+    d.ellipse([x0 + 3, 3, x0 + 10, 10], fill=(220, 50, 80))
+    d.ellipse([x0 + 9, 3, x0 + 16, 10], fill=(220, 50, 80))
+    d.polygon([(x0 + 3, 8), (x0 + 16, 8), (x0 + 9.5, 16)], fill=(220, 50, 80))
+    x0 = 14 * 20                                  # detested: a crossed circle
+    d.ellipse([x0 + 3, 2, x0 + 16, 15], outline=(90, 90, 90), width=2)
+    d.line([(x0 + 5, 4), (x0 + 14, 13)], fill=(90, 90, 90), width=2)
+    for order in range(5):                        # member orders: 1 to 5 gems
+        x0 = (15 + order) * 20
+        colour = [(120, 190, 90), (60, 160, 220), (150, 90, 210), (230, 150, 30), (220, 60, 60)][order]
+        d.polygon([(x0 + 10, 2), (x0 + 17, 8), (x0 + 10, 16), (x0 + 3, 8)], fill=colour,
+                  outline=(255, 255, 255))
+    for order in range(4):                        # master orders: crowns
+        x0 = (20 + order) * 20
+        colour = [(200, 160, 40), (230, 120, 30), (210, 60, 60), (150, 60, 190)][order]
+        d.polygon([(x0 + 2, 14), (x0 + 2, 5), (x0 + 6, 9), (x0 + 10, 3), (x0 + 14, 9), (x0 + 18, 5),
+                   (x0 + 18, 14)], fill=colour, outline=(255, 255, 255))
+    return img
+
+
+def make_commons(root):
+    folder = "libs/commons/res"
+    out = []
+    bar = skin_panel(20, 19, skin(0.06, 1.0), skin(0.20, 0.92), border=False)
+    ImageDraw.Draw(bar).line([(0, 18), (19, 18)], fill=EDGE_LIGHT)
+    out.append(save(bar, folder, "chat_bar_2004.bmp", root))
+    out.append(save(commons_key(11, 11), folder, "key_small_2009.bmp", root))
+    out.append(save(commons_key(22, 22), folder, "key_char_2010.bmp", root))
+    out.append(save(commons_key(34, 22), folder, "key_shift_2011.bmp", root))   # Shift and Caps
+    out.append(save(commons_key(47, 22, "\u2190"), folder, "key_back_2012.bmp", root))
+    out.append(save(commons_keyboard_back(), folder, "keyboard_2013.bmp", root))
+    out.append(save(commons_status_icons(), folder, "user_status_3013.bmp", root))
+    return out
+
+
+# ---------------------------------------------------------------------------------------------
+# Lobby: the main frame, its buttons and tabs, the web toolbar, the own-user panel, the download
+# window, the logon progress strip, the skin colour dialog and dialog backgrounds.
+
+def lobby_logo():
+    """"PLATFORM_LOGO", 193 x 62 (PNG): drawn on the frame's top-left piece."""
+    img = Image.new("RGBA", (193, 62), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    suits = [((255, 255, 255, 255), "spade"), ((255, 210, 90, 255), "heart")]
+    for i, (colour, _) in enumerate(suits):
+        cx, cy, r = 24 + i * 22, 31, 14
+        d.ellipse([cx - r, cy - r, cx + r, cy + r], fill=colour)
+    d.polygon([(24, 21), (32, 31), (24, 41), (16, 31)], fill=CAPTION + (255,))
+    d.polygon([(46, 22), (53, 31), (46, 40), (39, 31)], fill=(200, 40, 40, 255))
+    font = load_font(22)
+    d.text((76, 16), "Vorlo", fill=(255, 255, 255, 255), font=font)
+    d.text((76, 38), "游戏中心", fill=(255, 230, 150, 255), font=load_font(15))
+    return img
+
+
+def lobby_frame_piece(kind):
+    """The main frame's border (recoloured): top 56 with the caption band, bottom 6, left 1,
+    right 2; the top-left piece is wide and tall enough for the logo at (10, 5)."""
+    sizes = {"TL": (210, 67), "TM": (8, 56), "TR": (10, 56), "ML": (1, 8), "MR": (2, 8),
+             "BL": (6, 6), "BM": (8, 6), "BR": (6, 6)}
+    w, h = sizes[kind]
+    img = Image.new("RGB", (w, h), CAPTION)
+    if kind in ("TL", "TM", "TR"):
+        vertical_gradient(img, (0, 0, w, min(h, 56)), CAPTION_LIGHT, CAPTION)
+        if h > 56:
+            ImageDraw.Draw(img).rectangle([0, 56, w - 1, h - 1], fill=CAPTION)
+        ImageDraw.Draw(img).line([(0, 0), (w - 1, 0)], fill=WND_BORDER)
+    else:
+        ImageDraw.Draw(img).rectangle([0, 0, w - 1, h - 1], fill=CAPTION)
+        if kind in ("BL", "BM", "BR"):
+            ImageDraw.Draw(img).line([(0, h - 1), (w - 1, h - 1)], fill=WND_BORDER)
+    return img
+
+
+def caption_strip(frame_w, frame_h, glyph):
+    """Title buttons of the main frame (recoloured): five frames on the caption band."""
+    backs = [CAPTION, skin(0.85, 0.40), CAPTION, CAPTION_LIGHT, mix(CAPTION, grey(150), 0.6)]
+
+    def draw_frame(img, x0, state):
+        d = ImageDraw.Draw(img)
+        d.rectangle([x0, 0, x0 + frame_w - 1, frame_h - 1], fill=backs[state])
+        ink = grey(190) if state == 4 else GLYPH
+        glyph(d, (x0, 0, x0 + frame_w, frame_h), ink)
+    return strip(5, frame_w, frame_h, draw_frame, background=CAPTION)
+
+
+def glyph_min(d, box, ink):
+    x0, y0, x1, y1 = box
+    d.line([((x0 + x1) / 2 - 4, y1 - 5), ((x0 + x1) / 2 + 4, y1 - 5)], fill=ink, width=2)
+
+
+def glyph_max(d, box, ink):
+    x0, y0, x1, y1 = box
+    cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
+    d.rectangle([cx - 4, cy - 4, cx + 4, cy + 4], outline=ink)
+
+
+def glyph_restore(d, box, ink):
+    x0, y0, x1, y1 = box
+    cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
+    d.rectangle([cx - 2, cy - 5, cx + 4, cy + 1], outline=ink)
+    d.rectangle([cx - 5, cy - 2, cx + 1, cy + 4], outline=ink)
+
+
+def glyph_close(d, box, ink):
+    x0, y0, x1, y1 = box
+    cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
+    d.line([(cx - 4, cy - 4), (cx + 4, cy + 4)], fill=ink, width=2)
+    d.line([(cx - 4, cy + 4), (cx + 4, cy - 4)], fill=ink, width=2)
+
+
+def glyph_skin(d, box, ink):
+    x0, y0, x1, y1 = box
+    cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
+    d.rectangle([cx - 6, cy - 4, cx + 6, cy + 2], outline=ink)
+    d.line([(cx, cy + 2), (cx, cy + 6)], fill=ink, width=2)
+
+
+# Small pictures of the navigation buttons, drawn in a 24 x 24 box.
+def icon_home(d, box, ink):
+    x0, y0, x1, y1 = box
+    cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
+    d.polygon([(cx - 7, cy), (cx, cy - 7), (cx + 7, cy)], fill=ink)
+    d.rectangle([cx - 4, cy, cx + 4, cy + 6], fill=ink)
+
+
+def icon_coin(d, box, ink):
+    x0, y0, x1, y1 = box
+    cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
+    d.ellipse([cx - 6, cy - 6, cx + 6, cy + 6], outline=ink, width=2)
+    d.line([(cx, cy - 3), (cx, cy + 3)], fill=ink, width=2)
+
+
+def icon_talk(d, box, ink):
+    x0, y0, x1, y1 = box
+    cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
+    d.rounded_rectangle([cx - 7, cy - 5, cx + 7, cy + 3], radius=3, fill=ink)
+    d.polygon([(cx - 3, cy + 3), (cx + 1, cy + 3), (cx - 4, cy + 7)], fill=ink)
+
+
+def icon_cup(d, box, ink):
+    x0, y0, x1, y1 = box
+    cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
+    d.pieslice([cx - 6, cy - 9, cx + 6, cy + 3], 0, 180, fill=ink)
+    d.rectangle([cx - 1, cy + 2, cx + 1, cy + 5], fill=ink)
+    d.rectangle([cx - 4, cy + 5, cx + 4, cy + 7], fill=ink)
+
+
+def icon_people(d, box, ink):
+    x0, y0, x1, y1 = box
+    cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
+    for dx in (-4, 4):
+        d.ellipse([cx + dx - 2, cy - 6, cx + dx + 2, cy - 2], fill=ink)
+        d.pieslice([cx + dx - 4, cy - 1, cx + dx + 4, cy + 9], 180, 360, fill=ink)
+
+
+def icon_more(d, box, ink):
+    x0, y0, x1, y1 = box
+    cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
+    for dx in (-5, 0, 5):
+        d.ellipse([cx + dx - 1.5, cy - 1.5, cx + dx + 1.5, cy + 1.5], fill=ink)
+
+
+def nav_button(label, icon):
+    """Navigation buttons 136, 451-455, 300 x 60: five 60 x 60 frames, an icon and a label
+    (recoloured, so skin hue and greys only)."""
+    def glyph(d, box, ink, state):
+        x0, y0, x1, y1 = box
+        cx = (x0 + x1) / 2
+        colour = skin(0.65, 0.75) if state != 4 else grey(190)
+        d.ellipse([cx - 12, 8, cx + 12, 32], fill=colour, outline=GLYPH)
+        icon(d, (cx - 12, 8, cx + 12, 32), GLYPH)
+        if label:
+            centred_text(d, (x0, 36, x1, 56), label, ink, 12)
+    return skin_strip(60, 60, radius=6, glyph=glyph)
+
+
+def web_button(direction):
+    """Web toolbar buttons 456-459 and 181, 300 x 29: five 60 x 29 frames."""
+    def glyph(d, box, ink, state):
+        x0, y0, x1, y1 = box
+        if direction in ("left", "right"):
+            arrow(d, box, ink, direction)
+        elif direction == "stop":
+            cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
+            d.rectangle([cx - 5, cy - 5, cx + 5, cy + 5], fill=ink)
+        elif direction == "refresh":
+            cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
+            d.arc([cx - 7, cy - 7, cx + 7, cy + 7], 30, 330, fill=ink, width=2)
+            d.polygon([(cx + 4, cy - 9), (cx + 9, cy - 3), (cx + 2, cy - 3)], fill=ink)
+        elif direction == "home":
+            cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
+            d.polygon([(cx - 8, cy), (cx, cy - 7), (cx + 8, cy)], fill=ink)
+            d.rectangle([cx - 5, cy, cx + 5, cy + 7], fill=ink)
+    return skin_strip(60, 29, radius=4, glyph=glyph)
+
+
+def lobby_tabs():
+    """Bitmap 187, 315 x 46: view tabs, three columns (normal, pressed, hot) and two rows
+    (inactive, active) of 105 x 23."""
+    img = Image.new("RGB", (315, 46), CAPTION)
+    d = ImageDraw.Draw(img)
+    looks = [[(skin(0.30, 0.80), skin(0.45, 0.68)), (skin(0.40, 0.70), skin(0.55, 0.60)),
+              (skin(0.22, 0.88), skin(0.38, 0.76))],
+             [(skin(0.04, 1.0), skin(0.10, 0.96)), (skin(0.08, 0.94), skin(0.14, 0.92)),
+              (skin(0.02, 1.0), skin(0.08, 0.98))]]
+    for row in range(2):
+        for col in range(3):
+            x0, y0 = col * 105, row * 23
+            top, bottom = looks[row][col]
+            tab = Image.new("RGB", (105, 23), CAPTION)
+            vertical_gradient(tab, (0, 0, 105, 23), top, bottom)
+            mask = Image.new("L", (105, 23), 0)
+            ImageDraw.Draw(mask).rounded_rectangle([0, 0, 104, 30], radius=5, fill=255)
+            img.paste(tab, (x0, y0), mask)
+            d.rounded_rectangle([x0, y0, x0 + 104, y0 + 30], radius=5, outline=EDGE)
+            d.rectangle([x0, y0 + 23, x0 + 104, y0 + 31], fill=CAPTION)
+    return img
+
+
+def lobby_progress_strip():
+    """"LOGON_STATUS", 340 x 440 (PNG): 40 frames of 340 x 11 stacked vertically, frame i a
+    bar filled i / 39 of the way."""
+    img = Image.new("RGBA", (340, 440), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    for i in range(40):
+        y0 = i * 11
+        d.rounded_rectangle([0, y0 + 1, 339, y0 + 9], radius=4, fill=(226, 234, 242, 255),
+                            outline=(150, 178, 204, 255))
+        fill = round(338 * i / 39)
+        if fill > 2:
+            band = Image.new("RGBA", (fill, 7))
+            horizontal_gradient(band, (0, 0, fill, 7), (120, 200, 250, 255), (40, 130, 210, 255))
+            img.paste(band, (1, y0 + 2))
+    return img
+
+
+def lobby_load_status():
+    """"LOAD_STATUS", 126 x 21 (PNG): shown while a web pane loads."""
+    img = Image.new("RGBA", (126, 21), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    for i in range(3):
+        d.ellipse([4 + i * 9, 7, 10 + i * 9, 13], fill=(40, 130, 210, 255 - i * 60))
+    d.text((34, 3), "正在加载...", fill=(60, 80, 100, 255), font=load_font(12))
+    return img
+
+
+def lobby_skin_items():
+    """"SKIN_ITEM", 160 x 40 (PNG): eight columns and two rows of 20 x 20 colour swatches (the
+    preset skin colours; row 1 the selected look)."""
+    img = Image.new("RGBA", (160, 40), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    hues = [203, 0, 30, 60, 120, 170, 260, 300]
+    for col, hue in enumerate(hues):
+        r, g, b = colorsys.hsv_to_rgb(hue / 360.0, 0.70, 0.80)
+        colour = (round(r * 255), round(g * 255), round(b * 255), 255)
+        for row in range(2):
+            x0, y0 = col * 20, row * 20
+            d.rectangle([x0 + 2, y0 + 2, x0 + 17, y0 + 17], fill=colour,
+                        outline=(255, 255, 255, 255) if row == 1 else (90, 90, 90, 255))
+            if row == 1:
+                d.rectangle([x0, y0, x0 + 19, y0 + 19], outline=(30, 30, 30, 255))
+    return img
+
+
+def lobby_skin_colour_bars():
+    """"SKIN_COLOR", 124 x 18 (PNG): three bars of 124 x 6: hue, saturation, brightness."""
+    img = Image.new("RGBA", (124, 18), (0, 0, 0, 0))
+    for x in range(124):
+        t = x / 123.0
+        bars = [colorsys.hsv_to_rgb(t, 0.8, 0.9), colorsys.hsv_to_rgb(SKIN_HUE / 360.0, t, 0.8),
+                colorsys.hsv_to_rgb(SKIN_HUE / 360.0, 0.6, t)]
+        for row, (r, g, b) in enumerate(bars):
+            for y in range(6):
+                img.putpixel((x, row * 6 + y), (round(r * 255), round(g * 255), round(b * 255), 255))
+    return img
+
+
+def lobby_slider_thumb():
+    """"SKIN_BUTTON", 12 x 18 (PNG): the slider thumb of the skin colour bars."""
+    img = Image.new("RGBA", (12, 18), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    d.polygon([(1, 1), (10, 1), (10, 12), (5.5, 17), (1, 12)], fill=(250, 250, 250, 255),
+              outline=(70, 90, 110, 255))
+    return img
+
+
+def lobby_user_panel(part):
+    """Bitmaps 170 (73 x 82), 171 (35 x 82), 172 (40 x 82): the own-user panel's background,
+    left piece (with the face frame), middle tile and right piece (recoloured)."""
+    width = {"left": 73, "middle": 35, "right": 40}[part]
+    img = skin_panel(width, 82, skin(0.04, 1.0), skin(0.16, 0.92), border=False)
+    d = ImageDraw.Draw(img)
+    d.line([(0, 0), (width - 1, 0)], fill=EDGE_LIGHT)
+    d.line([(0, 81), (width - 1, 81)], fill=EDGE_LIGHT)
+    if part == "left":
+        d.line([(0, 0), (0, 81)], fill=EDGE_LIGHT)
+        d.rounded_rectangle([6, 8, 66, 74], radius=4, fill=grey(255), outline=EDGE)
+    if part == "right":
+        d.line([(width - 1, 0), (width - 1, 81)], fill=EDGE_LIGHT)
+    return img
+
+
+def user_info_overlay(kind):
+    """"BT_USER_INFO_1" and "BT_USER_INFO_2", 120 x 24 (PNG): the pictures over the five
+    24 x 24 frames of button strip 285 (personal data, bank)."""
+    img = Image.new("RGBA", (120, 24), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    for state in range(5):
+        x0 = state * 24
+        ink = (150, 150, 150, 255) if state == 4 else (40, 90, 150, 255)
+        if kind == 1:
+            d.ellipse([x0 + 8, 4, x0 + 15, 11], fill=ink)
+            d.pieslice([x0 + 5, 11, x0 + 18, 24], 180, 360, fill=ink)
+        else:
+            d.rectangle([x0 + 5, 7, x0 + 18, 18], outline=ink, width=2)
+            d.line([(x0 + 5, 11), (x0 + 18, 11)], fill=ink, width=2)
+    return img
+
+
+def lobby_download_row():
+    """Bitmap 213, 380 x 92: the background of one row of the download window (recoloured)."""
+    img = skin_panel(380, 92)
+    d = ImageDraw.Draw(img)
+    d.rounded_rectangle([3, 3, 376, 88], radius=4, fill=skin(0.03, 1.0), outline=EDGE_LIGHT)
+    d.rounded_rectangle([10, 14, 34, 38], radius=3, outline=EDGE_LIGHT)
+    return img
+
+
+def make_lobby(root):
+    folder = "lobby/res"
+    out = []
+    out.append(save(lobby_logo(), folder, "platform_logo.png", root))
+    for kind, number in (("TL", 178), ("TM", 179), ("TR", 180), ("ML", 176), ("MR", 177),
+                         ("BL", 173), ("BM", 174), ("BR", 175)):
+        out.append(save(lobby_frame_piece(kind), folder, "frame_%s_%d.bmp" % (kind.lower(), number), root))
+    for number, width, glyph in ((151, 17, glyph_min), (152, 17, glyph_max), (153, 17, glyph_restore),
+                                 (137, 17, glyph_close), (150, 21, glyph_skin)):
+        out.append(save(caption_strip(width, 17, glyph), folder, "caption_%d.bmp" % number, root))
+    out.append(save(skin_strip(8, 80, radius=2), folder, "game_list_button_217.bmp", root))
+    for direction, name in (("left", "BT_GAME_LIST_HIDE"), ("right", "BT_GAME_LIST_SHOW")):
+        overlay = Image.new("RGBA", (40, 80), (0, 0, 0, 0))
+        od = ImageDraw.Draw(overlay)
+        for state in range(5):
+            arrow(od, (state * 8, 30, state * 8 + 8, 50), (70, 96, 120, 255), direction)
+        out.append(save(overlay, folder, name.lower() + ".png", root))
+    for number, label, icon in ((136, "官方首页", icon_home), (451, "帐号充值", icon_coin),
+                                (452, "客户服务", icon_talk), (453, "比赛", icon_cup),
+                                (454, "推广员", icon_people), (455, None, icon_more)):
+        out.append(save(nav_button(label, icon), folder, "nav_%d.bmp" % number, root))
+    for number, direction in ((456, "left"), (457, "right"), (459, "stop"), (458, "refresh"),
+                              (181, "home")):
+        out.append(save(web_button(direction), folder, "web_%s_%d.bmp" % (direction, number), root))
+    out.append(save(lobby_tabs(), folder, "view_tabs_187.bmp", root))
+    out.append(save(lobby_load_status(), folder, "load_status.png", root))
+    out.append(save(lobby_progress_strip(), folder, "logon_status.png", root))
+    out.append(save(lobby_skin_items(), folder, "skin_item.png", root))
+    out.append(save(lobby_skin_colour_bars(), folder, "skin_color.png", root))
+    out.append(save(lobby_slider_thumb(), folder, "skin_button.png", root))
+    for part, number in (("left", 170), ("middle", 171), ("right", 172)):
+        out.append(save(lobby_user_panel(part), folder, "user_panel_%s_%d.bmp" % (part, number), root))
+    out.append(save(skin_strip(24, 24), folder, "user_button_285.bmp", root))
+    out.append(save(user_info_overlay(1), folder, "bt_user_info_1.png", root))
+    out.append(save(user_info_overlay(2), folder, "bt_user_info_2.png", root))
+    out.append(save(skin_strip(25, 20), folder, "user_button_446.bmp", root))
+    out.append(save(skin_panel(268, 171), folder, "user_popup_460.bmp", root))
+    out.append(save(lobby_download_row(), folder, "download_row_213.bmp", root))
+    out.append(save(png_panel(278, 123), folder, "dlg_enquire_back.png", root))
+    safe = png_panel(434, 60, top=(255, 250, 235), bottom=(250, 236, 200), edge=(220, 180, 110))
+    ImageDraw.Draw(safe).ellipse([12, 14, 44, 46], fill=(240, 170, 40, 255))
+    centred_text(ImageDraw.Draw(safe), (12, 14, 44, 46), "!", (255, 255, 255, 255), 22)
+    out.append(save(safe, folder, "dlg_safe_tip_back.png", root))
+    return out
+
+
+# ---------------------------------------------------------------------------------------------
 
 def save(img, folder, name, root):
     path = os.path.join(root, folder, name)
@@ -513,7 +1013,7 @@ def make_veneer(root):
     return out
 
 
-SETS = {"visage": make_visage, "veneer": make_veneer}
+SETS = {"visage": make_visage, "veneer": make_veneer, "commons": make_commons, "lobby": make_lobby}
 
 
 def main(argv):
