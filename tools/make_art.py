@@ -14,7 +14,8 @@ Sets and where they go:
     lobby    lobby/res/         the main frame's border, title and navigation buttons, the
                                 view tabs, the web toolbar, the own-user panel, the download
                                 rows, the logon progress strip, the skin colour picker and
-                                the dialog backgrounds and logo
+                                the dialog backgrounds and logo, the table area's marks and
+                                the match mode's buttons, header and digits
 
 Rules every image follows:
   * Sizes and frame layouts are those the drawing code relies on; each image is drawn from the
@@ -963,7 +964,57 @@ def make_lobby(root):
     ImageDraw.Draw(safe).ellipse([12, 14, 44, 46], fill=(240, 170, 40, 255))
     centred_text(ImageDraw.Draw(safe), (12, 14, 44, 46), "!", (255, 255, 255, 255), 22)
     out.append(save(safe, folder, "dlg_safe_tip_back.png", root))
+
+    # The room's table area and match mode.
+    ready = Image.new("RGBA", (16, 16), (0, 0, 0, 0))
+    rd = ImageDraw.Draw(ready)
+    rd.ellipse([1, 1, 14, 14], fill=(60, 170, 60, 255), outline=(255, 255, 255, 255))
+    rd.line([(4, 8), (7, 11), (12, 5)], fill=(255, 255, 255, 255), width=2)
+    out.append(save(ready, folder, "table_ready.png", root))
+    out.append(save(lock_picture(22, 25), folder, "table_locker.png", root))
+    out.append(save(lock_picture(44, 47), folder, "table_password.png", root))
+    ground = Image.new("RGB", (50, 50), (40, 110, 70))
+    gd = ImageDraw.Draw(ground)
+    for i in range(0, 50, 10):
+        gd.line([(i, 0), (i, 49)], fill=(44, 116, 75))
+        gd.line([(0, i), (49, i)], fill=(44, 116, 75))
+    out.append(save(ground, folder, "table_ground_260.bmp", root))
+    for number in (441, 442):
+        out.append(save(skin_strip(107, 44, radius=6), folder, "match_button_%d.bmp" % number, root))
+    for part, number, width in (("left", 443, 30), ("centre", 444, 480), ("right", 445, 30)):
+        out.append(save(skin_panel(width, 137, skin(0.30, 0.85), skin(0.10, 0.98), border=False),
+                        folder, "match_header_%s_%d.bmp" % (part, number), root))
+    for name, colour in (("match_num_green.png", (60, 170, 60)), ("match_num_orange.png", (240, 140, 30))):
+        out.append(save(digit_strip(colour), folder, name, root))
+    line = Image.new("RGBA", (35, 52), (0, 0, 0, 0))
+    ImageDraw.Draw(line).rectangle([16, 2, 18, 49], fill=(200, 200, 200, 255))
+    out.append(save(line, folder, "match_line.png", root))
     return out
+
+
+def lock_picture(width, height):
+    """A padlock filling the picture (PNG): "TABLE_LOCKER" and "TABLE_PASSWORD"."""
+    img = Image.new("RGBA", (width, height), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    w, h = width, height
+    d.arc([w * 0.22, h * 0.04, w * 0.78, h * 0.60], 180, 360, fill=(120, 120, 130, 255),
+          width=max(2, round(w * 0.12)))
+    d.line([(w * 0.28, h * 0.32), (w * 0.28, h * 0.45)], fill=(120, 120, 130, 255), width=max(2, round(w * 0.12)))
+    d.line([(w * 0.72, h * 0.32), (w * 0.72, h * 0.45)], fill=(120, 120, 130, 255), width=max(2, round(w * 0.12)))
+    d.rounded_rectangle([w * 0.08, h * 0.42, w * 0.92, h * 0.96], radius=max(2, w // 8),
+                        fill=(230, 170, 40, 255), outline=(150, 100, 20, 255))
+    d.ellipse([w * 0.42, h * 0.58, w * 0.58, h * 0.72], fill=(110, 70, 10, 255))
+    return img
+
+
+def digit_strip(colour):
+    """"MATCH_NUM_GREEN" and "MATCH_NUM_ORANGE", 340 x 33 (PNG): the digits 0-9 across, 34 x 33
+    each."""
+    img = Image.new("RGBA", (340, 33), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    for digit in range(10):
+        centred_text(d, (digit * 34, 0, digit * 34 + 34, 33), str(digit), colour + (255,), 28)
+    return img
 
 
 # ---------------------------------------------------------------------------------------------
