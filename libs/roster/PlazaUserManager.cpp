@@ -50,10 +50,20 @@ IClientUserItem* CPlazaUserManager::ActiveUserItem(tagUserInfo& UserInfo, tagCus
 	if (pUserItem == NULL) return NULL;
 	try
 	{
+		m_UserIDs.Add(UserInfo.dwUserID);
+	}
+	catch (...)
+	{
+		Pool.GiveUserItem(pUserItem);
+		return NULL;
+	}
+	try
+	{
 		m_UserItemActive.Add(pUserItem);
 	}
 	catch (...)
 	{
+		m_UserIDs.RemoveAt(m_UserIDs.GetCount() - 1);
 		Pool.GiveUserItem(pUserItem);
 		return NULL;
 	}
@@ -91,6 +101,7 @@ bool CPlazaUserManager::DeleteUserItem(IClientUserItem* pIClientUserItem)
 		if (static_cast<IClientUserItem*>(pUserItem) != pIClientUserItem) continue;
 
 		m_UserItemActive.RemoveAt(i);
+		m_UserIDs.RemoveAt(i);
 		// The sink still reads the user; the item is pooled (and cleared) only afterwards, so
 		// a user the sink adds meanwhile cannot get this item and lose his data to the clear.
 		if (m_pIUserManagerSink != NULL) m_pIUserManagerSink->OnUserItemDelete(pUserItem);
@@ -127,11 +138,25 @@ IClientUserItem* CPlazaUserManager::EnumUserItem(WORD wEnumIndex)
 	return m_UserItemActive[wEnumIndex];
 }
 
+INT_PTR CPlazaUserManager::FindUserIDIndex(DWORD dwUserID) const
+{
+	const DWORD* pUserIDs = m_UserIDs.GetData();
+	INT_PTR nCount = m_UserIDs.GetCount();
+	for (INT_PTR i = 0; i < nCount; i++)
+		if (pUserIDs[i] == dwUserID) return i;
+	return -1;
+}
+
 IClientUserItem* CPlazaUserManager::SearchUserByUserID(DWORD dwUserID)
 {
-	for (INT_PTR i = 0; i < m_UserItemActive.GetCount(); i++)
-		if (m_UserItemActive[i]->m_UserInfo.dwUserID == dwUserID) return m_UserItemActive[i];
-	return NULL;
+	INT_PTR nIndex = FindUserIDIndex(dwUserID);
+	if (nIndex >= 0 && m_UserItemActive[nIndex]->m_UserInfo.dwUserID == dwUserID) return m_UserItemActive[nIndex];
+	if (nIndex < 0) return NULL;
+
+	// A record was changed in place: take the ids afresh and look again.
+	for (INT_PTR i = 0; i < m_UserItemActive.GetCount(); i++) m_UserIDs[i] = m_UserItemActive[i]->m_UserInfo.dwUserID;
+	nIndex = FindUserIDIndex(dwUserID);
+	return nIndex >= 0 ? m_UserItemActive[nIndex] : NULL;
 }
 
 IClientUserItem* CPlazaUserManager::SearchUserByGameID(DWORD dwGameID)

@@ -233,3 +233,33 @@ TEST_F(PlazaManagerTest, TextsFillingTheirFieldsAreKeptTerminated)
 	EXPECT_EQ(std::wstring(31, L'G'), pItem->GetGroupName());
 	EXPECT_EQ(std::wstring(31, L'U'), pItem->GetUnderWrite());
 }
+
+TEST_F(PlazaManagerTest, LookupsByIdFollowArrivalsAndDepartures)
+{
+	std::vector<IClientUserItem*> items;
+	for (DWORD i = 1; i <= 300; i++) items.push_back(Enter(i, (L"U" + std::to_wstring(i)).c_str()));
+	for (DWORD i = 1; i <= 300; i += 3) ASSERT_TRUE(m_pManager->DeleteUserItem(items[i - 1]));
+	Enter(1000, L"Late");
+	for (DWORD i = 1; i <= 300; i++)
+	{
+		IClientUserItem* pFound = m_pManager->SearchUserByUserID(i);
+		if (i % 3 == 1)
+		{
+			EXPECT_EQ(nullptr, pFound) << i;
+		}
+		else
+		{
+			ASSERT_NE(nullptr, pFound) << i;
+			EXPECT_EQ(i, pFound->GetUserID());
+		}
+	}
+	ASSERT_NE(nullptr, m_pManager->SearchUserByUserID(1000));
+	EXPECT_EQ(201u, m_pManager->GetActiveUserCount());
+
+	// A record whose id was changed in place is no longer found under the old id.
+	IClientUserItem* pChanged = m_pManager->SearchUserByUserID(2);
+	pChanged->GetUserInfo()->dwUserID = 5000;
+	EXPECT_EQ(nullptr, m_pManager->SearchUserByUserID(2));
+	EXPECT_EQ(pChanged, m_pManager->SearchUserByUserID(5000));
+	EXPECT_EQ(m_pManager->EnumUserItem(1), m_pManager->SearchUserByUserID(3));
+}
