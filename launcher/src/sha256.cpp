@@ -1,6 +1,6 @@
 #include "sha256.h"
 
-#include <vector>
+#include <memory>
 
 #ifndef NT_SUCCESS
 #define NT_SUCCESS(status) (((NTSTATUS)(status)) >= 0)
@@ -75,18 +75,19 @@ std::string Sha256File(const std::wstring& path, uint64_t* bytesRead)
                               nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return std::string();
-    std::vector<char> buffer(kFileReadChunk);
+    // Not zero-filled: a check of many small files would spend much of its time clearing it.
+    std::unique_ptr<char[]> buffer(new char[kFileReadChunk]);
     Sha256Hasher hasher;
     bool ok = true;
     for (;;) {
         DWORD read = 0;
-        if (!ReadFile(file, buffer.data(), kFileReadChunk, &read, nullptr)) {
+        if (!ReadFile(file, buffer.get(), kFileReadChunk, &read, nullptr)) {
             ok = false;
             break;
         }
         if (read == 0)
             break;
-        hasher.Update(buffer.data(), read);
+        hasher.Update(buffer.get(), read);
         if (bytesRead)
             *bytesRead += read;
     }

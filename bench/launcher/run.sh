@@ -1,0 +1,179 @@
+#!/usr/bin/env bash
+# Benchmarks of the launcher, each beside what it is measured against in the same run:
+#
+#  1. Checking an installation of 10,000 files against its manifest: warm (the hash cache
+#     knows every file: no content should be read) beside cold (every file hashed) beside
+#     sha256sum over the same files; inside one process (vorlo_launcher_bench) and as whole
+#     Vorlo.exe runs against nginx.
+#  2. A fresh installation of 500 MiB in 200 files from nginx on 127.0.0.1, beside curl
+#     fetching the same files over one connection in the same run.
+#
+# Uses the built tree in $KIVO_BUILD (Vorlo.exe, the tests' stand-in lobby, the bench
+# program) and its Wine environment (scripts/wine-env.sh start $KIVO_BUILD). Needs about
+# 2 GB of disk in $KIVO_BUILD/bench/launcher/work, deleted at the end.
+set -eu
+build=$(cd "${KIVO_BUILD:?set KIVO_BUILD to the build folder}" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+top=$(cd "$here/../.." && pwd)
+peers=$top/tests/peers
+python=$(command -v /usr/bin/python3 || command -v python3)
+run="$build/wine-run.sh"
+work=$build/bench/launcher/work
+www=$work/www
+for f in "$build/bin/Vorlo.exe" "$build/tests/vorlo_fake_lobby.exe" \
+         "$build/bench/launcher/vorlo_launcher_bench.exe"; do
+  [ -f "$f" ] || { echo "missing $f: build the tree first" >&2; exit 1; }
+done
+
+# Windows path of a host path (Wine's Z: drive is the host's root).
+winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
+now() { date +%s.%N; }
+seconds() { echo "$2 - $1" | bc; }
+ratio() { echo "scale=2; $1 / $2" | bc; }
+
+# A launcher's window costs 2 s to close on a display without a window manager; give
+# Vorlo.exe unmanaged windows, as the tests do.
+"$top/launcher/test/wine_settings.sh" "$run" Vorlo.exe
+
+rm -rf "$work"
+mkdir -p "$www"
+port=$("$python" - <<'EOF'
+import socket
+for port in range(18080, 18100):
+    s = socket.socket()
+    try:
+        s.bind(("127.0.0.1", port))
+        print(port)
+        break
+    except OSError:
+        pass
+    finally:
+        s.close()
+EOF
+)
+"$python" "$peers/nginx_peer.py" start --dir "$work/nginx" --root "$www" --http "$port" \
+  --lifetime 1800
+trap '"$python" "$peers/nginx_peer.py" stop --dir "$work/nginx"; rm -rf "$work"' EXIT
+base="http://127.0.0.1:$port"
+
+# An installation folder: the launcher, its runtime, the stand-in lobby, both addresses.
+make_install() {  # folder, tree name
+  mkdir -p "$1"
+  cp "$build/bin/Vorlo.exe" "$1/"
+  while read -r dll; do [ -n "$dll" ] && cp "$build/bin/$dll" "$1/"; done \
+    < "$build/tests/vorlo_runtime.txt"
+  printf '[Update]\r\nUrl=%s/%s/\r\n' "$base" "$2" > "$1/ClientConnection.ini"
+  printf '[Update]\r\nDefaultUrl=%s/%s/\r\n' "$base" "$2" > "$1/Launcher.ini"
+}
+# Runs Vorlo.exe of a folder and prints its wall time in seconds; fails unless it ends with 0.
+time_launcher() {
+  local start end code
+  start=$(now)
+  (cd "$1" && "$run" "$(winpath "$1")\\Vorlo.exe" >/dev/null 2>&1) && code=0 || code=$?
+  end=$(now)
+  [ "$code" = 0 ] || { echo "Vorlo.exe ended with $code; see $1/LauncherLog.txt" >&2; exit 1; }
+  # The run ends with the lobby's start; let the stand-in finish its record.
+  local i
+  for i in $(seq 1 100); do [ -s "$1/LobbyStarts.txt" ] && break; sleep 0.05; done
+  rm -f "$1/LobbyStarts.txt"
+  seconds "$start" "$end"
+}
+
+echo "== 1. Checking an installation of 10,000 files"
+source1=$work/check/source
+bytes1=$("$python" "$here/make_bench_files.py" "$source1/data" 10000 1024 20479 7)
+cp "$build/tests/vorlo_fake_lobby.exe" "$source1/Lobby.exe"
+"$python" "$peers/make_update_tree.py" "$source1" "$www/check" >/dev/null
+install1=$work/check/install
+make_install "$install1" check
+cp -r "$source1/." "$install1/"
+echo "files: 10,000 + Lobby.exe, $bytes1 bytes of data ($(echo "scale=1; $bytes1/1048576" | bc) MiB)"
+
+sync
+start=$(now); (cd "$source1/data" && find . -type f -print0 | xargs -0 sha256sum >/dev/null); end=$(now)
+sha_s=$(seconds "$start" "$end")
+echo "sha256sum over the same files:        ${sha_s} s"
+
+echo "inside one process (vorlo_launcher_bench):"
+"$run" "$build/bench/launcher/vorlo_launcher_bench.exe" check "$(winpath "$install1")" \
+  "$(winpath "$www/check/manifest.txt")" 3 | tr -d '\r' | tee "$work/check.txt" | sed 's/^/  /'
+cold_ms=$(grep "check cold" "$work/check.txt" | sed 's/.* ms=\([0-9.]*\).*/\1/')
+warm_ms=$(grep "check warm" "$work/check.txt" | sed 's/.* ms=\([0-9.]*\).*/\1/' | sort -n | head -1)
+warm_bytes=$(grep "check warm" "$work/check.txt" | tail -1 | sed 's/.*content_bytes=\([0-9]*\).*/\1/')
+
+rm -f "$install1/LauncherCache.dat"
+cold_run=$(time_launcher "$install1")
+warm_runs=""
+for i in 1 2 3; do warm_runs="$warm_runs $(time_launcher "$install1")"; done
+warm_run=$(printf '%s\n' $warm_runs | sort -n | head -1)
+grep -q "需要更新 0 个" "$install1/LauncherLog.txt" || { echo "the check found changes" >&2; exit 1; }
+echo "whole Vorlo.exe runs (start to exit, nginx on 127.0.0.1):"
+echo "  cold (no hash cache): ${cold_run} s; warm: best of${warm_runs} s = ${warm_run} s"
+echo "figures: warm check ${warm_ms} ms reading ${warm_bytes} content bytes;" \
+     "cold check ${cold_ms} ms; sha256sum ${sha_s} s"
+echo "ratios: cold/warm check $(ratio "$cold_ms" "$warm_ms");" \
+     "cold check/sha256sum $(ratio "$cold_ms" "$(echo "$sha_s * 1000" | bc)");" \
+     "whole run cold/warm $(ratio "$cold_run" "$warm_run")"
+
+echo "== 2. A fresh installation of 500 MiB in 200 files"
+source2=$work/fresh/source
+bytes2=$("$python" "$here/make_bench_files.py" "$source2/data" 200 2621440 2621440 11)
+cp "$build/tests/vorlo_fake_lobby.exe" "$source2/Lobby.exe"
+"$python" "$peers/make_update_tree.py" "$source2" "$www/fresh" >/dev/null
+total2=$(( bytes2 + $(stat -c %s "$source2/Lobby.exe") ))
+mib2=$(echo "scale=2; $total2/1048576" | bc)
+echo "files: 200 x 2.5 MiB + Lobby.exe = $total2 bytes"
+
+best_launcher=""
+for i in 1 2; do
+  install2=$work/fresh/install$i
+  make_install "$install2" fresh
+  sync
+  t=$(time_launcher "$install2")
+  cmp -s "$source2/data/d01/f00150.bin" "$install2/data/d01/f00150.bin" \
+    || { echo "the installation differs from the source" >&2; exit 1; }
+  echo "  Vorlo.exe run $i: $t s ($(echo "scale=1; $mib2/$t" | bc) MiB/s)"
+  rm -rf "$install2"
+  [ -z "$best_launcher" ] || [ "$(echo "$t < $best_launcher" | bc)" = 1 ] && best_launcher=$t
+done
+
+best_curl=""
+for i in 1 2; do
+  out=$work/fresh/curl$i
+  mkdir -p "$out"
+  config=$work/fresh/curl.cfg
+  : > "$config"
+  while read -r digest size flags path; do
+    [ "$size" = "" ] && continue
+    echo "url = \"$base/fresh/files/$digest.bin\"" >> "$config"
+    echo "output = \"$out/$digest.bin\"" >> "$config"
+  done < <(tail -n +2 "$www/fresh/manifest.txt")
+  sync
+  start=$(now); curl -s -K "$config"; end=$(now)
+  t=$(seconds "$start" "$end")
+  [ "$(du -sb "$out" | cut -f1)" -ge "$total2" ] || { echo "curl fetched too little" >&2; exit 1; }
+  echo "  curl run $i: $t s ($(echo "scale=1; $mib2/$t" | bc) MiB/s)"
+  rm -rf "$out"
+  [ -z "$best_curl" ] || [ "$(echo "$t < $best_curl" | bc)" = 1 ] && best_curl=$t
+done
+# Where the launcher's time goes: its WinINet transfers alone and its bcrypt digests alone,
+# beside sha256sum over the same files.
+"$run" "$build/bench/launcher/vorlo_launcher_bench.exe" fetch "$base/fresh/" \
+  "$(winpath "$www/fresh/manifest.txt")" | tr -d '\r' > "$work/fetch.txt"
+"$run" "$build/bench/launcher/vorlo_launcher_bench.exe" hash "$(winpath "$source2")" \
+  "$(winpath "$www/fresh/manifest.txt")" | tr -d '\r' > "$work/hash.txt"
+fetch_s=$(echo "scale=3; $(sed 's/.* ms=//' "$work/fetch.txt") / 1000" | bc)
+hash_s=$(echo "scale=3; $(sed 's/.* ms=//' "$work/hash.txt") / 1000" | bc)
+start=$(now); (cd "$source2" && find . -type f -print0 | xargs -0 sha256sum >/dev/null); end=$(now)
+sum_s=$(seconds "$start" "$end")
+rate() { echo "scale=1; $mib2/$1" | bc; }
+echo "  launcher's WinINet transfers alone (into memory): $fetch_s s ($(rate "$fetch_s") MiB/s)"
+echo "  launcher's SHA-256 (bcrypt) alone over the files: $hash_s s ($(rate "$hash_s") MiB/s)"
+echo "  sha256sum over the same files:                    $sum_s s ($(rate "$sum_s") MiB/s)"
+echo "figures: Vorlo.exe $(rate "$best_launcher") MiB/s" \
+     "(whole run: start, check, download with SHA-256, replace, start the lobby);" \
+     "curl $(rate "$best_curl") MiB/s (download only); curl + sha256sum" \
+     "$(echo "scale=1; $mib2/($best_curl + $sum_s)" | bc) MiB/s"
+echo "ratios: Vorlo.exe/curl $(ratio "$best_curl" "$best_launcher");" \
+     "Vorlo.exe/(curl + sha256sum) $(ratio "$(echo "$best_curl + $sum_s" | bc)" "$best_launcher");" \
+     "WinINet/curl $(ratio "$best_curl" "$fetch_s"); bcrypt/sha256sum $(ratio "$sum_s" "$hash_s")"
