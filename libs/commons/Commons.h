@@ -1,0 +1,9 @@
+// Commons.dll: the shared controls and dialogs of the suite; so far the shared lobby-server
+// connection (missions, their manager and socket) and the logon trace.
+#pragma once
+#include "CommonsDefs.h"
+#include "LogonTrace.h"
+#include "LobbyServer.h"
+#include "MissionItem.h"
+#include "MissionSocket.h"
+#include "MissionManager.h"

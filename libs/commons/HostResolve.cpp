@@ -1,0 +1,77 @@
+#include "HostResolve.h"
+#include <ws2tcpip.h>
+#include <string.h>
+
+namespace commons {
+
+namespace {
+
+// Shared by the waiting caller and the lookup thread; the last of the two frees it.
+struct LookupState
+{
+	volatile LONG lReferences;
+	char szHostName[256];
+	DWORD dwAddress;
+};
+
+void ReleaseState(LookupState* pState)
+{
+	if (InterlockedDecrement(&pState->lReferences) == 0) delete pState;
+}
+
+DWORD WINAPI LookupThread(LPVOID pParameter)
+{
+	LookupState* pState = static_cast<LookupState*>(pParameter);
+	DWORD dwAddress = INADDR_NONE;
+	WSADATA Data;
+	if (WSAStartup(MAKEWORD(2, 2), &Data) == 0)
+	{
+		addrinfo Hints;
+		memset(&Hints, 0, sizeof(Hints));
+		Hints.ai_family = AF_INET;
+		Hints.ai_socktype = SOCK_STREAM;
+		addrinfo* pResult = NULL;
+		if (getaddrinfo(pState->szHostName, NULL, &Hints, &pResult) == 0)
+		{
+			for (addrinfo* p = pResult; p != NULL; p = p->ai_next)
+			{
+				if (p->ai_family == AF_INET && p->ai_addrlen >= sizeof(sockaddr_in))
+				{
+					dwAddress = reinterpret_cast<sockaddr_in*>(p->ai_addr)->sin_addr.s_addr;
+					break;
+				}
+			}
+			freeaddrinfo(pResult);
+		}
+		WSACleanup();
+	}
+	pState->dwAddress = dwAddress;
+	ReleaseState(pState);
+	return 0;
+}
+
+} // namespace
+
+DWORD LookUpHostWithin(const char* pszHostName, DWORD dwWait)
+{
+	if (pszHostName == NULL || pszHostName[0] == 0) return INADDR_NONE;
+	LookupState* pState = new LookupState;
+	pState->lReferences = 2;
+	pState->dwAddress = INADDR_NONE;
+	strncpy(pState->szHostName, pszHostName, sizeof(pState->szHostName) - 1);
+	pState->szHostName[sizeof(pState->szHostName) - 1] = 0;
+
+	HANDLE hThread = CreateThread(NULL, 0, LookupThread, pState, 0, NULL);
+	if (hThread == NULL)
+	{
+		delete pState;
+		return INADDR_NONE;
+	}
+	DWORD dwAddress = INADDR_NONE;
+	if (WaitForSingleObject(hThread, dwWait) == WAIT_OBJECT_0) dwAddress = pState->dwAddress;
+	CloseHandle(hThread);
+	ReleaseState(pState);
+	return dwAddress;
+}
+
+} // namespace commons
