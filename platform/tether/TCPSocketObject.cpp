@@ -21,6 +21,8 @@ const UINT WM_TETHER_SELECT_COUNT = 256;
 const UINT ATTEMPT_TIME_OUT = 10000;
 // Bytes taken by one receive; the buffer also keeps one partial packet.
 const size_t RECEIVE_CHUNK = 65536;
+// Receives tried for one FD_READ notification.
+const int RECEIVES_PER_NOTIFY = 4;
 // Bytes that may wait for the peer before SendData refuses.
 const size_t SEND_QUEUE_LIMIT = 1048576;
 // Bytes given to one send call while the queue drains.
@@ -605,22 +607,26 @@ void CTCPSocket::OnTunnelOpen()
 
 void CTCPSocket::ReadPackets()
 {
-	// One receive per notification: Winsock posts FD_READ again while data is left, so other
-	// messages of the thread get their turn during a flood.
-	int nRead = recv(m_hSocket, reinterpret_cast<char*>(m_RecvBuffer.data() + m_nRecvSize),
-		int(m_RecvBuffer.size() - m_nRecvSize), 0);
-	if (nRead == 0)
+	// A few receives per notification, until the network has nothing more: a large packet
+	// often comes in several pieces. The bound leaves other messages of the thread their turn
+	// during a flood; Winsock posts FD_READ again while data is left.
+	for (int nReceive = 0; nReceive < RECEIVES_PER_NOTIFY; nReceive++)
 	{
-		// The end of the stream: FD_CLOSE follows and tells whether it was orderly.
-		return;
+		int nRead = recv(m_hSocket, reinterpret_cast<char*>(m_RecvBuffer.data() + m_nRecvSize),
+			int(m_RecvBuffer.size() - m_nRecvSize), 0);
+		if (nRead == 0)
+		{
+			// The end of the stream: FD_CLOSE follows and tells whether it was orderly.
+			return;
+		}
+		if (nRead < 0)
+		{
+			if (WSAGetLastError() != WSAEWOULDBLOCK) Shut(SHUT_REASON_EXCEPTION);
+			return;
+		}
+		m_nRecvSize += size_t(nRead);
+		if (!DeliverPackets()) return;
 	}
-	if (nRead < 0)
-	{
-		if (WSAGetLastError() != WSAEWOULDBLOCK) Shut(SHUT_REASON_EXCEPTION);
-		return;
-	}
-	m_nRecvSize += size_t(nRead);
-	DeliverPackets();
 }
 
 // Hands every whole packet of the buffer to the sink; false when the connection ended or the
