@@ -436,3 +436,28 @@ TEST(TCPSocket, AttemptTimeOut)
 	EXPECT_EQ(WSAETIMEDOUT, Proxied.Sink.Last(Event::LINK)->nCode);
 	EXPECT_EQ(SOCKET_STATUS_IDLE, Direct.Sink.Last(Event::LINK)->cbStatus);
 }
+
+// The scripted server, written from the wire documentation alone, reads the packets as sent:
+// its log names main, sub and size of each.
+TEST(TCPSocket, ThePeerReadsWhatWasSent)
+{
+	Client c;
+	ASSERT_TRUE(c.ConnectTo(L"Stall"));
+	ASSERT_TRUE(c.Linked());
+	std::vector<BYTE> Largest = Pattern(1, SOCKET_TCP_PACKET);
+	BYTE cbOne = 0x42;
+	ASSERT_TRUE(c->SendData(21, 1));
+	ASSERT_TRUE(c->SendData(21, 2, &cbOne, 1));
+	ASSERT_TRUE(c->SendData(21, 3, Largest.data(), WORD(Largest.size())));
+	const std::string Expected[] = { "recv main=21 sub=1 size=0", "recv main=21 sub=2 size=1", "recv main=21 sub=3 size=16384" };
+	ASSERT_TRUE(PumpUntil([&] { return PacketLog().find(Expected[2]) != std::string::npos; }, 5000)) << PacketLog();
+	std::string Log = PacketLog();
+	size_t nAt = 0;
+	for (const std::string& Line : Expected)
+	{
+		size_t nFound = Log.find(Line, nAt);
+		ASSERT_NE(std::string::npos, nFound) << Line;
+		nAt = nFound;
+	}
+	EXPECT_EQ(0u, c.Sink.Count(Event::SHUT));
+}
