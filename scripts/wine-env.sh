@@ -37,6 +37,7 @@ write_state() {
   cat > "$KIVO_STATE_FILE" <<STATE
 KIVO_XVFB_PID=$KIVO_XVFB_PID
 KIVO_DISPLAY=$KIVO_DISPLAY
+KIVO_KEEPER_PID=${KIVO_KEEPER_PID:-}
 STATE
 }
 
@@ -52,6 +53,10 @@ case "$cmd" in
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
       echo "wine-env: creating the Wine prefix $WINEPREFIX"
       LC_ALL="$KIVO_LOCALE" wineboot -i >/dev/null 2>&1
+      # No window manager runs on the virtual display: with managed windows Wine would wait
+      # about 2 s for one each time a shown window is hidden or destroyed.
+      LC_ALL="$KIVO_LOCALE" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ \
+        /d N /f >/dev/null 2>&1
       wineserver -w
     fi
     # A persistent wineserver makes every program start cheap.
@@ -61,6 +66,14 @@ case "$cmd" in
     # started later by a test, they would hold CTest's pipes open after the test ends.
     LC_ALL="$KIVO_LOCALE" timeout 60 wine rundll32.exe user32.dll,GetDesktopWindow \
       </dev/null >/dev/null 2>&1
+    # The desktop process ends after a while without windows; a hidden window of the keeper
+    # holds it until the environment stops (the keeper is built with the tests).
+    keeper="$KIVO_BUILD_DIR/tests/desktop_keeper.exe"
+    if [ -f "$keeper" ] && ! { [ -n "${KIVO_KEEPER_PID:-}" ] && kill -0 "$KIVO_KEEPER_PID" 2>/dev/null; }; then
+      WINEPATH="$KIVO_BUILD_DIR/bin" LC_ALL="$KIVO_LOCALE" setsid wine "$keeper" </dev/null >/dev/null 2>&1 &
+      KIVO_KEEPER_PID=$!
+      write_state
+    fi
     echo "wine-env: display $KIVO_DISPLAY, prefix $WINEPREFIX"
     ;;
   stop)

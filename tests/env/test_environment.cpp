@@ -1,4 +1,5 @@
-// The environment every other test relies on: code page 936, a display, the CJK font.
+// The environment every other test relies on: code page 936, a display, the CJK font,
+// Chinese file names.
 #include <windows.h>
 #include <gtest/gtest.h>
 #include <cwchar>
@@ -39,4 +40,21 @@ TEST(Environment, DisplayAndChineseFont)
     SelectObject(dc, old);
     DeleteObject(font);
     ReleaseDC(nullptr, dc);
+}
+
+// Wine maps file names through the Unix locale; the setup script generates zh_CN.UTF-8 for it.
+TEST(Environment, ChineseFileNames)
+{
+    const wchar_t name[] = L"聊天记录测试.txt";
+    HANDLE file = CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file) << "error " << GetLastError();
+    DWORD written = 0;
+    EXPECT_TRUE(WriteFile(file, "ok", 2, &written, nullptr));
+    CloseHandle(file);
+    WIN32_FIND_DATAW found = {};
+    HANDLE search = FindFirstFileW(name, &found);
+    ASSERT_NE(INVALID_HANDLE_VALUE, search);
+    FindClose(search);
+    EXPECT_STREQ(name, found.cFileName);
+    EXPECT_TRUE(DeleteFileW(name));
 }
