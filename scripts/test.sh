@@ -9,7 +9,11 @@ cd "$top"
 
 "$here/setup.sh" || exit 1
 cmake --preset mingw >/dev/null || exit 1
-cmake --build --preset mingw -j"$(nproc)" || exit 1
+echo "building into $build (log: $build/build.log)"
+if ! cmake --build --preset mingw -j"$(nproc)" > "$build/build.log" 2>&1; then
+  tail -n 60 "$build/build.log"
+  exit 1
+fi
 
 if [ -z "${KIVO_KEEP_PREFIX:-}" ]; then mode=fresh; else mode=start; fi
 "$here/wine-env.sh" "$mode" "$build" || exit 1
