@@ -205,8 +205,8 @@ bool CPngImage::DrawImage(CDC* pDC, int nXPos, int nYPos, int nDestWidth, int nD
 
 bool CPngImage::AlphaDrawImage(CDC* pDestDC, int xDest, int yDest, BYTE cbAlphaDepth)
 {
-	// As the Part defines it: drawn with the size GetWidth and GetHeight report, and done
-	// whatever the part form answers.
+	// Drawn with the size GetWidth and GetHeight report; this form reports success whatever
+	// the part form answers.
 	AlphaDrawImage(pDestDC, xDest, yDest, GetWidth(), GetHeight(), 0, 0, cbAlphaDepth);
 	return true;
 }
