@@ -1,5 +1,5 @@
 #include "MissionSocket.h"
-#include "HostResolve.h"
+#include <HostLookup.h>
 #include "LogonTrace.h"
 #include <GlobalServer.h>
 #include <ParameterGlobal.h>
@@ -33,7 +33,7 @@ DWORD LookedUpAddress(LPCWSTR pszName)
 {
 	char szName[256];
 	if (!AnsiName(pszName, szName)) return INADDR_NONE;
-	return commons::LookUpHostWithin(szName);
+	return hostlookup::LookUpHostWithin(szName);
 }
 
 bool IsMovingOn(INT nErrorCode)

@@ -1,5 +1,6 @@
 // HTTP CONNECT, SOCKS 4 and SOCKS 5 (RFC 1928, user name and password RFC 1929).
 #include "ProxyHandshake.h"
+#include <HostLookup.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -62,10 +63,9 @@ DWORD ResolveAddress(LPCWSTR pszHost)
 	if (AnsiField(pszHost, szHost) <= 0) return INADDR_NONE;
 	DWORD dwAddress = inet_addr(szHost);
 	if (dwAddress != INADDR_NONE) return dwAddress;
-	hostent* pHost = gethostbyname(szHost);
-	if (pHost == NULL || pHost->h_addrtype != AF_INET || pHost->h_addr_list[0] == NULL) return INADDR_NONE;
-	memcpy(&dwAddress, pHost->h_addr_list[0], sizeof(dwAddress));
-	return dwAddress;
+	// The lookup runs on the caller's UI thread: a name server that does not answer must not
+	// freeze it for long, so the wait is bounded.
+	return hostlookup::LookUpHostWithin(szHost);
 }
 
 bool ConnectWithTimeOut(SOCKET hSocket, DWORD dwAddress, WORD wPort, DWORD dwTimeOut)

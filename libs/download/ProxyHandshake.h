@@ -22,7 +22,7 @@ bool RequestSocks5(SOCKET hSocket, DWORD dwAddress, WORD wPort);
 bool IsTunnelGranted(const char* pszAnswer, int nSize);
 
 // A dotted IPv4 address or the first address of the host lookup, in network order;
-// INADDR_NONE when neither works.
+// INADDR_NONE when neither works or the lookup takes longer than a few seconds.
 DWORD ResolveAddress(LPCWSTR pszHost);
 
 } // namespace download

@@ -11,12 +11,13 @@ one is ([Ports], one key per scenario or proxy). Every server ends by itself aft
 should the cleanup never run.
 """
 import os
-import socket
-import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PEERS = os.path.join(HERE, "..", "..", "..", "tests", "peers")
+sys.path.insert(0, PEERS)
+from peer_process import free_ports, run_peer as peer  # noqa: E402
+
 PORT_RANGE = range(18250, 18300)
 LIFETIME = "600"
 
@@ -35,31 +36,11 @@ SERVER_SCENARIOS = [
 ]
 
 
-def free_ports(count):
-    ports = []
-    for port in PORT_RANGE:
-        probe = socket.socket()
-        try:
-            probe.bind(("127.0.0.1", port))
-            ports.append(port)
-        except OSError:
-            pass
-        finally:
-            probe.close()
-        if len(ports) == count:
-            return ports
-    raise SystemExit("commons_peers: no %d free ports in 18250-18299" % count)
-
-
-def peer(script, *args):
-    return subprocess.call([sys.executable, os.path.join(PEERS, script)] + list(args))
-
-
 def start(tests_dir):
     state = os.path.join(tests_dir, "commons_peers")
     os.makedirs(state, exist_ok=True)
     stop(tests_dir)
-    ports = free_ports(2 + len(SERVER_SCENARIOS))
+    ports = free_ports(PORT_RANGE, 2 + len(SERVER_SCENARIOS), "commons_peers")
     tiny, micro = ports[:2]
     server_ports = ports[2:]
     server_args = []

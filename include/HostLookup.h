@@ -1,10 +1,18 @@
-#include "HostResolve.h"
+// Host-name lookups with a bound on the wait, for code that resolves a server name on the UI
+// thread: the lookup runs on a thread of its own and the caller waits at most the given time
+// for its answer. A lookup that takes longer counts as failed; its thread ends by itself later
+// and frees what it shares with the caller. The module that includes this links ws2_32.
+#pragma once
+#include <winsock2.h>
 #include <ws2tcpip.h>
 #include <string.h>
 
-namespace commons {
+namespace hostlookup {
 
-namespace {
+// How long a caller on the UI thread waits for one lookup.
+const DWORD DEFAULT_WAIT = 3000;
+
+namespace detail {
 
 // Shared by the waiting caller and the lookup thread; the last of the two frees it.
 struct LookupState
@@ -14,12 +22,12 @@ struct LookupState
 	DWORD dwAddress;
 };
 
-void ReleaseState(LookupState* pState)
+inline void ReleaseState(LookupState* pState)
 {
 	if (InterlockedDecrement(&pState->lReferences) == 0) delete pState;
 }
 
-DWORD WINAPI LookupThread(LPVOID pParameter)
+inline DWORD WINAPI LookupThread(LPVOID pParameter)
 {
 	LookupState* pState = static_cast<LookupState*>(pParameter);
 	DWORD dwAddress = INADDR_NONE;
@@ -50,18 +58,20 @@ DWORD WINAPI LookupThread(LPVOID pParameter)
 	return 0;
 }
 
-} // namespace
+} // namespace detail
 
-DWORD LookUpHostWithin(const char* pszHostName, DWORD dwWait)
+// The first IPv4 address (network order) of the ANSI host name, or INADDR_NONE when the name
+// cannot be looked up within dwWait milliseconds.
+inline DWORD LookUpHostWithin(const char* pszHostName, DWORD dwWait = DEFAULT_WAIT)
 {
 	if (pszHostName == NULL || pszHostName[0] == 0) return INADDR_NONE;
-	LookupState* pState = new LookupState;
+	detail::LookupState* pState = new detail::LookupState;
 	pState->lReferences = 2;
 	pState->dwAddress = INADDR_NONE;
 	strncpy(pState->szHostName, pszHostName, sizeof(pState->szHostName) - 1);
 	pState->szHostName[sizeof(pState->szHostName) - 1] = 0;
 
-	HANDLE hThread = CreateThread(NULL, 0, LookupThread, pState, 0, NULL);
+	HANDLE hThread = CreateThread(NULL, 0, detail::LookupThread, pState, 0, NULL);
 	if (hThread == NULL)
 	{
 		delete pState;
@@ -70,8 +80,8 @@ DWORD LookUpHostWithin(const char* pszHostName, DWORD dwWait)
 	DWORD dwAddress = INADDR_NONE;
 	if (WaitForSingleObject(hThread, dwWait) == WAIT_OBJECT_0) dwAddress = pState->dwAddress;
 	CloseHandle(hThread);
-	ReleaseState(pState);
+	detail::ReleaseState(pState);
 	return dwAddress;
 }
 
-} // namespace commons
+} // namespace hostlookup
