@@ -18,35 +18,15 @@ servers end by themselves after 15 minutes should the cleanup never run.
 """
 import os
 import shutil
-import socket
-import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PEERS = os.path.join(HERE, "..", "..", "tests", "peers")
+sys.path.insert(0, PEERS)
+from peer_process import fixture_main, free_ports, run_peer as peer  # noqa: E402
+
 PORT_RANGE = range(18080, 18100)
 LIFETIME = "900"
-
-
-def free_ports(count):
-    ports = []
-    for port in PORT_RANGE:
-        probe = socket.socket()
-        try:
-            probe.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-            probe.bind(("127.0.0.1", port))
-            ports.append(port)
-        except OSError:
-            pass
-        finally:
-            probe.close()
-        if len(ports) == count:
-            return ports
-    raise SystemExit("launcher_peers: no %d free ports in 18080-18099" % count)
-
-
-def peer(script, *args):
-    return subprocess.call([sys.executable, os.path.join(PEERS, script)] + list(args))
 
 
 def stop(tests_dir):
@@ -73,7 +53,7 @@ def start(tests_dir):
         if peer("make_test_ca.py", "--dir", tls, "--name", name, "--host", "localhost") != 0:
             return 1
     for attempt in range(3):
-        http, https, untrusted, fault = free_ports(4)
+        http, https, untrusted, fault = free_ports(PORT_RANGE, 4, "launcher_peers", reuse_address=True)
         ok = peer("nginx_peer.py", "start", "--dir", os.path.join(state, "nginx"), "--root", www,
                   "--lifetime", LIFETIME, "--http", str(http),
                   "--https", "%d:%s:%s" % (https, os.path.join(tls, "trusted-server.pem"),
@@ -94,11 +74,7 @@ def start(tests_dir):
 
 
 def main(argv):
-    if len(argv) != 2 or argv[0] not in ("start", "stop"):
-        print(__doc__, file=sys.stderr)
-        return 2
-    tests_dir = os.path.abspath(argv[1])
-    return start(tests_dir) if argv[0] == "start" else stop(tests_dir)
+    return fixture_main(argv, __doc__, start, stop)
 
 
 if __name__ == "__main__":

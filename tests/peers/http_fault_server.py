@@ -47,13 +47,13 @@ import argparse
 import json
 import os
 import signal
-import socket
-import subprocess
 import sys
 import threading
-import time
 import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import peer_process  # noqa: E402
 
 FAULT_PREFIX = "/_fault/"
 
@@ -276,67 +276,22 @@ def run(args):
     return 0
 
 
-def port_open(port):
-    try:
-        with socket.create_connection(("127.0.0.1", port), timeout=0.5):
-            return True
-    except OSError:
-        return False
-
-
 def start(args):
     state = os.path.abspath(args.dir)
     os.makedirs(state, exist_ok=True)
     stop(args)
-    if port_open(args.port):
-        print("http_fault_server: port %d is already in use" % args.port, file=sys.stderr)
+    if peer_process.refuse_busy_ports("http_fault_server", [args.port]):
         return 1
     command = [sys.executable, os.path.abspath(__file__), "run", "--port", str(args.port),
                "--root", args.root, "--lifetime", str(args.lifetime),
                "--log", os.path.join(state, "requests.log")]
-    errors = open(os.path.join(state, "server.err"), "a")
-    server = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=errors, stderr=errors,
-                              start_new_session=True)
-    with open(os.path.join(state, "server.pid"), "w") as f:
-        f.write(str(server.pid))
-    deadline = time.time() + 10
-    while time.time() < deadline:
-        if port_open(args.port):
-            return 0
-        if server.poll() is not None:
-            break
-        time.sleep(0.1)
-    print("http_fault_server: did not come up; see %s/server.err" % state, file=sys.stderr)
-    stop(args)
-    return 1
+    return peer_process.start_and_wait(
+        command, state, "server", [args.port],
+        "http_fault_server: did not come up; see %s/server.err" % state, lambda: stop(args))
 
 
 def stop(args):
-    pid_file = os.path.join(os.path.abspath(args.dir), "server.pid")
-    if not os.path.exists(pid_file):
-        return 0
-    with open(pid_file) as f:
-        text = f.read().strip()
-    os.remove(pid_file)
-    pid = int(text) if text.isdigit() else 0
-    if pid <= 0:
-        return 0
-    try:
-        os.kill(pid, signal.SIGTERM)
-    except ProcessLookupError:
-        return 0
-    deadline = time.time() + 5
-    while time.time() < deadline:
-        try:
-            os.kill(pid, 0)
-        except ProcessLookupError:
-            return 0
-        time.sleep(0.1)
-    try:
-        os.kill(pid, signal.SIGKILL)
-    except ProcessLookupError:
-        pass
-    return 0
+    return peer_process.stop_by_pid_file(args.dir, "server")
 
 
 def main(argv):

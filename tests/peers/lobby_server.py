@@ -42,13 +42,13 @@ import argparse
 import os
 import signal
 import socket
-import subprocess
 import sys
 import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import kivo_wire  # noqa: E402
+import peer_process  # noqa: E402
 
 LOG_LOCK = threading.Lock()
 LOG = None
@@ -271,14 +271,6 @@ def listening_ports(args):
             if spec.split(":")[0] not in ("refuse",)]
 
 
-def port_open(port):
-    try:
-        with socket.create_connection(("127.0.0.1", port), timeout=0.5):
-            return True
-    except OSError:
-        return False
-
-
 def start(args):
     state = os.path.abspath(args.dir)
     os.makedirs(state, exist_ok=True)
@@ -288,55 +280,25 @@ def start(args):
                "--lifetime", str(args.lifetime)]
     for item in args.scenario:
         command += ["--scenario", item]
-    devnull = open(os.devnull, "r+")
-    out = open(os.path.join(state, "server.out"), "a")
-    server = subprocess.Popen(command, stdin=devnull, stdout=out, stderr=out, start_new_session=True)
-    with open(os.path.join(state, "server.pid"), "w") as f:
-        f.write(str(server.pid))
     # A backlog port is ready once its own connection is logged; probing it would use it up.
     plain = [p for p, spec in parse_scenarios(args.scenario)
              if spec.split(":")[0] not in ("refuse", "backlog")]
     backlog = [p for p, spec in parse_scenarios(args.scenario) if spec.split(":")[0] == "backlog"]
-    deadline = time.time() + 10
-    while time.time() < deadline:
+
+    def ready():
         with open(os.path.join(state, "packets.log")) as f:
             text = f.read()
-        if all("%d 0 backlog filled" % p in text for p in backlog) and all(port_open(p) for p in plain):
-            return 0
-        if server.poll() is not None:
-            break
-        time.sleep(0.1)
-    print("lobby_server: a port did not come up; see %s/server.out" % state, file=sys.stderr)
-    stop(args)
-    return 1
+        return (all("%d 0 backlog filled" % p in text for p in backlog)
+                and all(peer_process.port_open(p) for p in plain))
+
+    return peer_process.start_and_wait(
+        command, state, "server", ready,
+        "lobby_server: a port did not come up; see %s/server.out" % state, lambda: stop(args),
+        output=".out")
 
 
 def stop(args):
-    pid_file = os.path.join(os.path.abspath(args.dir), "server.pid")
-    if not os.path.exists(pid_file):
-        return 0
-    with open(pid_file) as f:
-        text = f.read().strip()
-    os.remove(pid_file)
-    pid = int(text) if text.isdigit() else 0
-    if pid <= 0:
-        return 0
-    try:
-        os.kill(pid, signal.SIGTERM)
-    except ProcessLookupError:
-        return 0
-    deadline = time.time() + 8
-    while time.time() < deadline:
-        try:
-            os.kill(pid, 0)
-        except ProcessLookupError:
-            return 0
-        time.sleep(0.1)
-    try:
-        os.kill(pid, signal.SIGKILL)
-    except ProcessLookupError:
-        pass
-    return 0
+    return peer_process.stop_by_pid_file(args.dir, "server", seconds=8)
 
 
 def main(argv):

@@ -25,10 +25,12 @@ can count what a client fetched.
 import argparse
 import os
 import signal
-import socket
 import subprocess
 import sys
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import peer_process  # noqa: E402
 
 NGINX = os.environ.get("NGINX", "/usr/sbin/nginx")
 
@@ -95,14 +97,6 @@ def ports_of(args):
     return ports
 
 
-def port_open(port):
-    try:
-        with socket.create_connection(("127.0.0.1", port), timeout=0.5):
-            return True
-    except OSError:
-        return False
-
-
 def supervise(args):
     """Runs nginx in the foreground until the lifetime ends or a signal arrives."""
     state = os.path.abspath(args.dir)
@@ -134,26 +128,13 @@ def start(args):
     state = os.path.abspath(args.dir)
     os.makedirs(state, exist_ok=True)
     stop(args)
-    for port in ports_of(args):
-        if port_open(port):
-            print("nginx_peer: port %d is already in use" % port, file=sys.stderr)
-            return 1
+    if peer_process.refuse_busy_ports("nginx_peer", ports_of(args)):
+        return 1
     command = [sys.executable, os.path.abspath(__file__), "run"] + forward_options(args)
-    devnull = open(os.devnull, "r+")
-    supervisor = subprocess.Popen(command, stdin=devnull, stdout=devnull, stderr=devnull,
-                                  start_new_session=True)
-    with open(os.path.join(state, "supervisor.pid"), "w") as f:
-        f.write(str(supervisor.pid))
-    deadline = time.time() + 10
-    while time.time() < deadline:
-        if all(port_open(p) for p in ports_of(args)):
-            return 0
-        if supervisor.poll() is not None:
-            break
-        time.sleep(0.1)
-    print("nginx_peer: nginx did not come up; see %s/error.log" % state, file=sys.stderr)
-    stop(args)
-    return 1
+    return peer_process.start_and_wait(
+        command, state, "supervisor", ports_of(args),
+        "nginx_peer: nginx did not come up; see %s/error.log" % state, lambda: stop(args),
+        output=None)
 
 
 def forward_options(args):
@@ -166,33 +147,7 @@ def forward_options(args):
 
 
 def stop(args):
-    pid_file = os.path.join(os.path.abspath(args.dir), "supervisor.pid")
-    if not os.path.exists(pid_file):
-        return 0
-    try:
-        with open(pid_file) as f:
-            pid = int(f.read().strip() or "0")
-    except ValueError:
-        pid = 0
-    os.remove(pid_file)
-    if pid <= 0:
-        return 0
-    try:
-        os.kill(pid, signal.SIGTERM)
-    except ProcessLookupError:
-        return 0
-    deadline = time.time() + 8
-    while time.time() < deadline:
-        try:
-            os.kill(pid, 0)
-        except ProcessLookupError:
-            return 0
-        time.sleep(0.1)
-    try:
-        os.kill(pid, signal.SIGKILL)
-    except ProcessLookupError:
-        pass
-    return 0
+    return peer_process.stop_by_pid_file(args.dir, "supervisor", seconds=8)
 
 
 def main(argv):

@@ -17,10 +17,12 @@ or on "stop". Exit code 1 when a proxy does not come up (see STATE/*.log).
 import argparse
 import os
 import signal
-import socket
 import subprocess
 import sys
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import peer_process  # noqa: E402
 
 TINYPROXY = os.environ.get("TINYPROXY", "/usr/bin/tinyproxy")
 DANTED = os.environ.get("DANTED", "/usr/sbin/danted")
@@ -80,14 +82,6 @@ def ports_of(args):
     return ports
 
 
-def port_open(port):
-    try:
-        with socket.create_connection(("127.0.0.1", port), timeout=0.5):
-            return True
-    except OSError:
-        return False
-
-
 def supervise(args):
     state = os.path.abspath(args.dir)
     children = []
@@ -141,54 +135,17 @@ def start(args):
     state = os.path.abspath(args.dir)
     os.makedirs(state, exist_ok=True)
     stop(args)
-    for port in ports_of(args):
-        if port_open(port):
-            print("proxy_peers: port %d is already in use" % port, file=sys.stderr)
-            return 1
+    if peer_process.refuse_busy_ports("proxy_peers", ports_of(args)):
+        return 1
     command = [sys.executable, os.path.abspath(__file__), "run"] + forward_options(args)
-    devnull = open(os.devnull, "r+")
-    supervisor = subprocess.Popen(command, stdin=devnull, stdout=devnull, stderr=devnull,
-                                  start_new_session=True)
-    with open(os.path.join(state, "supervisor.pid"), "w") as f:
-        f.write(str(supervisor.pid))
-    deadline = time.time() + 10
-    while time.time() < deadline:
-        if all(port_open(p) for p in ports_of(args)):
-            return 0
-        if supervisor.poll() is not None:
-            break
-        time.sleep(0.1)
-    print("proxy_peers: a proxy did not come up; see %s/*.out and *.log" % state, file=sys.stderr)
-    stop(args)
-    return 1
+    return peer_process.start_and_wait(
+        command, state, "supervisor", ports_of(args),
+        "proxy_peers: a proxy did not come up; see %s/*.out and *.log" % state,
+        lambda: stop(args), output=None)
 
 
 def stop(args):
-    pid_file = os.path.join(os.path.abspath(args.dir), "supervisor.pid")
-    if not os.path.exists(pid_file):
-        return 0
-    with open(pid_file) as f:
-        text = f.read().strip()
-    os.remove(pid_file)
-    pid = int(text) if text.isdigit() else 0
-    if pid <= 0:
-        return 0
-    try:
-        os.kill(pid, signal.SIGTERM)
-    except ProcessLookupError:
-        return 0
-    deadline = time.time() + 8
-    while time.time() < deadline:
-        try:
-            os.kill(pid, 0)
-        except ProcessLookupError:
-            return 0
-        time.sleep(0.1)
-    try:
-        os.kill(pid, signal.SIGKILL)
-    except ProcessLookupError:
-        pass
-    return 0
+    return peer_process.stop_by_pid_file(args.dir, "supervisor", seconds=8)
 
 
 def main(argv):

@@ -33,10 +33,12 @@ import os
 import signal
 import socket
 import struct
-import subprocess
 import sys
 import threading
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import peer_process  # noqa: E402
 
 LOG_LOCK = threading.Lock()
 LOG = None
@@ -266,15 +268,6 @@ def run(args):
     return 0
 
 
-def port_open(port):
-    try:
-        with socket.create_connection(("127.0.0.1", port), timeout=0.5) as probe:
-            probe.close()
-            return True
-    except OSError:
-        return False
-
-
 def start(args):
     state = os.path.abspath(args.dir)
     os.makedirs(state, exist_ok=True)
@@ -283,50 +276,14 @@ def start(args):
                "--log", os.path.join(state, "server.log")]
     for value in args.scenario or []:
         command += ["--scenario", value]
-    errors = open(os.path.join(state, "server.err"), "a")
-    server = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=errors, stderr=errors,
-                              start_new_session=True)
-    with open(os.path.join(state, "server.pid"), "w") as f:
-        f.write(str(server.pid))
     ports = [port for port, name in parse_scenarios(args.scenario) if name != "no_accept"]
-    deadline = time.time() + 10
-    while time.time() < deadline:
-        if all(port_open(p) for p in ports):
-            return 0
-        if server.poll() is not None:
-            break
-        time.sleep(0.1)
-    print("tcp_fault_server: did not come up; see %s/server.err" % state, file=sys.stderr)
-    stop(args)
-    return 1
+    return peer_process.start_and_wait(
+        command, state, "server", ports,
+        "tcp_fault_server: did not come up; see %s/server.err" % state, lambda: stop(args))
 
 
 def stop(args):
-    pid_file = os.path.join(os.path.abspath(args.dir), "server.pid")
-    if not os.path.exists(pid_file):
-        return 0
-    with open(pid_file) as f:
-        text = f.read().strip()
-    os.remove(pid_file)
-    pid = int(text) if text.isdigit() else 0
-    if pid <= 0:
-        return 0
-    try:
-        os.kill(pid, signal.SIGTERM)
-    except ProcessLookupError:
-        return 0
-    deadline = time.time() + 5
-    while time.time() < deadline:
-        try:
-            os.kill(pid, 0)
-        except ProcessLookupError:
-            return 0
-        time.sleep(0.1)
-    try:
-        os.kill(pid, signal.SIGKILL)
-    except ProcessLookupError:
-        pass
-    return 0
+    return peer_process.stop_by_pid_file(args.dir, "server")
 
 
 def main(argv):

@@ -16,7 +16,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 PEERS = os.path.join(HERE, "..", "..", "..", "tests", "peers")
 sys.path.insert(0, PEERS)
-from peer_process import free_ports, run_peer as peer  # noqa: E402
+from peer_process import fixture_main, free_ports, run_peer as peer  # noqa: E402
 
 PORT_RANGE = range(18250, 18300)
 LIFETIME = "600"
@@ -67,11 +67,7 @@ def stop(tests_dir):
 
 
 def main(argv):
-    if len(argv) != 2 or argv[0] not in ("start", "stop"):
-        print(__doc__, file=sys.stderr)
-        return 2
-    tests_dir = os.path.abspath(argv[1])
-    return start(tests_dir) if argv[0] == "start" else stop(tests_dir)
+    return fixture_main(argv, __doc__, start, stop)
 
 
 if __name__ == "__main__":

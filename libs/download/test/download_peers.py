@@ -18,36 +18,17 @@ Every server ends by itself after 15 minutes should the cleanup never run.
 """
 import json
 import os
-import socket
-import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PEERS = os.path.join(HERE, "..", "..", "..", "tests", "peers")
+sys.path.insert(0, PEERS)
+from peer_process import fixture_main, free_ports, run_peer as peer  # noqa: E402
+
 PORT_RANGE = range(18100, 18190)
 LIFETIME = "900"
 SCENARIOS = ["socks4_reject", "socks4_split", "socks5_method2", "socks5_fail", "socks5_domain",
              "http_407", "http_split", "silent", "echo_late", "echo_request", "no_accept"]
-
-
-def free_ports(count):
-    ports = []
-    for port in PORT_RANGE:
-        probe = socket.socket()
-        try:
-            probe.bind(("127.0.0.1", port))
-            ports.append(port)
-        except OSError:
-            pass
-        finally:
-            probe.close()
-        if len(ports) == count:
-            return ports
-    raise SystemExit("download_peers: no %d free ports in 18100-18189" % count)
-
-
-def peer(script, *args):
-    return subprocess.call([sys.executable, os.path.join(PEERS, script)] + list(args))
 
 
 def write_file(path, data):
@@ -89,7 +70,7 @@ def start(tests_dir):
     state = os.path.join(tests_dir, "core_peers")
     os.makedirs(state, exist_ok=True)
     stop(tests_dir)
-    ports = free_ports(5 + len(SCENARIOS))
+    ports = free_ports(PORT_RANGE, 5 + len(SCENARIOS), "download_peers")
     nginx, fault, tiny, socks, micro = ports[:5]
     make_www(www, nginx)
     if peer("nginx_peer.py", "start", "--dir", os.path.join(state, "nginx"), "--root", www,
@@ -128,11 +109,7 @@ def stop(tests_dir):
 
 
 def main(argv):
-    if len(argv) != 2 or argv[0] not in ("start", "stop"):
-        print(__doc__, file=sys.stderr)
-        return 2
-    tests_dir = os.path.abspath(argv[1])
-    return start(tests_dir) if argv[0] == "start" else stop(tests_dir)
+    return fixture_main(argv, __doc__, start, stop)
 
 
 if __name__ == "__main__":

@@ -13,12 +13,13 @@ the lobby server's packet log. Every server ends by itself after 10 minutes shou
 never run.
 """
 import os
-import socket
-import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PEERS = os.path.join(HERE, "..", "..", "..", "tests", "peers")
+sys.path.insert(0, PEERS)
+from peer_process import fixture_main, free_ports, run_peer as peer  # noqa: E402
+
 PORT_RANGE = range(18200, 18250)
 LIFETIME = "600"
 
@@ -56,31 +57,12 @@ FAULT_SCENARIOS = [
 ]
 
 
-def free_ports(count):
-    ports = []
-    for port in PORT_RANGE:
-        probe = socket.socket()
-        try:
-            probe.bind(("127.0.0.1", port))
-            ports.append(port)
-        except OSError:
-            pass
-        finally:
-            probe.close()
-        if len(ports) == count:
-            return ports
-    raise SystemExit("tether_peers: no %d free ports in 18200-18249" % count)
-
-
-def peer(script, *args):
-    return subprocess.call([sys.executable, os.path.join(PEERS, script)] + list(args))
-
-
 def start(tests_dir):
     state = os.path.join(tests_dir, "tether_peers")
     os.makedirs(state, exist_ok=True)
     stop(tests_dir)
-    ports = free_ports(3 + len(SERVER_SCENARIOS) + len(FAULT_SCENARIOS))
+    ports = free_ports(PORT_RANGE, 3 + len(SERVER_SCENARIOS) + len(FAULT_SCENARIOS),
+                       "tether_peers")
     tiny, socks, micro = ports[:3]
     server_ports = ports[3:3 + len(SERVER_SCENARIOS)]
     fault_ports = ports[3 + len(SERVER_SCENARIOS):]
@@ -119,11 +101,7 @@ def stop(tests_dir):
 
 
 def main(argv):
-    if len(argv) != 2 or argv[0] not in ("start", "stop"):
-        print(__doc__, file=sys.stderr)
-        return 2
-    tests_dir = os.path.abspath(argv[1])
-    return start(tests_dir) if argv[0] == "start" else stop(tests_dir)
+    return fixture_main(argv, __doc__, start, stop)
 
 
 if __name__ == "__main__":
