@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include <MessagePump.h>
 
 namespace mission_test {
 
@@ -145,29 +146,8 @@ inline size_t CountTrace(LPCWSTR pszPiece)
 	return n;
 }
 
-// Pumps this thread's messages until the condition holds or the time is up.
-inline bool PumpUntil(const std::function<bool()>& condition, DWORD dwTimeOut = 15000)
-{
-	DWORD dwStart = GetTickCount();
-	while (!condition())
-	{
-		if (GetTickCount() - dwStart > dwTimeOut) return false;
-		MSG msg;
-		while (PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE))
-		{
-			TranslateMessage(&msg);
-			DispatchMessageW(&msg);
-			if (condition()) return true;
-		}
-		if (!condition()) MsgWaitForMultipleObjects(0, NULL, FALSE, 10, QS_ALLINPUT);
-	}
-	return true;
-}
-
-inline void PumpFor(DWORD dwMilliseconds)
-{
-	PumpUntil([] { return false; }, dwMilliseconds);
-}
+using kivo_test::PumpUntil;
+using kivo_test::PumpFor;
 
 struct MissionEvent
 {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include <MessagePump.h>
 
 namespace {
 
@@ -55,28 +56,8 @@ public:
 	VOID* QueryInterface(REFGUID, DWORD) override { return NULL; }
 };
 
-// Pumps this thread's messages until the condition holds or the time is up.
-bool PumpUntil(const std::function<bool()>& condition, DWORD dwTimeOut = 10000)
-{
-	DWORD dwStart = GetTickCount();
-	while (!condition())
-	{
-		if (GetTickCount() - dwStart > dwTimeOut) return false;
-		MSG msg;
-		while (PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE))
-		{
-			TranslateMessage(&msg);
-			DispatchMessageW(&msg);
-		}
-		if (!condition()) MsgWaitForMultipleObjects(0, NULL, FALSE, 20, QS_ALLINPUT);
-	}
-	return true;
-}
-
-void PumpFor(DWORD dwMilliseconds)
-{
-	PumpUntil([] { return false; }, dwMilliseconds);
-}
+using kivo_test::PumpUntil;
+using kivo_test::PumpFor;
 
 std::vector<BYTE> Bytes(size_t nSize, BYTE cSeed)
 {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include <MessagePump.h>
 
 namespace download_test {
 
@@ -22,23 +23,7 @@ inline std::wstring Url(LPCWSTR pszServer, LPCWSTR pszPath)
 	return L"http://127.0.0.1:" + std::to_wstring(PeerPort(pszServer)) + pszPath;
 }
 
-// Pumps this thread's messages until the condition holds or the time is up.
-inline bool PumpUntil(const std::function<bool()>& condition, DWORD dwTimeOut = 15000)
-{
-	DWORD dwStart = GetTickCount();
-	while (!condition())
-	{
-		if (GetTickCount() - dwStart > dwTimeOut) return false;
-		MSG msg;
-		while (PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE))
-		{
-			TranslateMessage(&msg);
-			DispatchMessageW(&msg);
-		}
-		if (!condition()) MsgWaitForMultipleObjects(0, NULL, FALSE, 20, QS_ALLINPUT);
-	}
-	return true;
-}
+using kivo_test::PumpUntil;
 
 // files/a.exe, new/a.exe and the generated bodies of the fault server.
 inline std::vector<BYTE> FileA() { std::vector<BYTE> v(40000); for (size_t i = 0; i < v.size(); i++) v[i] = BYTE((i * 7 + 3) % 256); return v; }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include <MessagePump.h>
 
 namespace tether_test {
 
@@ -37,30 +38,8 @@ inline std::string PacketLog()
 
 inline DWORD Loopback() { return inet_addr("127.0.0.1"); }
 
-// Pumps this thread's messages until the condition holds or the time is up.
-inline bool PumpUntil(const std::function<bool()>& condition, DWORD dwTimeOut = 15000)
-{
-	DWORD dwStart = GetTickCount();
-	while (!condition())
-	{
-		if (GetTickCount() - dwStart > dwTimeOut) return false;
-		MSG msg;
-		while (PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE))
-		{
-			TranslateMessage(&msg);
-			DispatchMessageW(&msg);
-			if (condition()) return true;
-		}
-		if (!condition()) MsgWaitForMultipleObjects(0, NULL, FALSE, 10, QS_ALLINPUT);
-	}
-	return true;
-}
-
-// Pumps for a while whatever happens.
-inline void PumpFor(DWORD dwMilliseconds)
-{
-	PumpUntil([] { return false; }, dwMilliseconds);
-}
+using kivo_test::PumpUntil;
+using kivo_test::PumpFor;
 
 // Byte j of lobby-server packet k (scenarios send, burst, drip, limits).
 inline std::vector<BYTE> Pattern(unsigned k, size_t nSize)
