@@ -6,7 +6,7 @@ packages=(
   locales cmake ninja-build g++-mingw-w64-i686-posix mingw-w64-i686-dev binutils-mingw-w64-i686
   libz-mingw-w64-dev googletest python3 python3-pil
   # Wine and the virtual display
-  wine wine32:i386 wine64 xvfb xauth
+  wine wine32:i386 wine64 fonts-wine xvfb xauth
   libgl1-mesa-dri:i386 libglx-mesa0:i386 libgl1:i386 fonts-arphic-uming
   # screenshots and input as a user gives it
   imagemagick xdotool

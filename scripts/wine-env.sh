@@ -57,6 +57,11 @@ case "$cmd" in
       # about 2 s for one each time a shown window is hidden or destroyed.
       LC_ALL="$KIVO_LOCALE" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ \
         /d N /f >/dev/null 2>&1
+      # This Wine build does not read its own fonts (fonts-wine) from /usr/share/wine/fonts:
+      # without Marlett in the prefix the system title bars draw "0 1 r" for their buttons.
+      if [ -d /usr/share/wine/fonts ]; then
+        cp -n /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null
+      fi
       wineserver -w
     fi
     # A persistent wineserver makes every program start cheap.

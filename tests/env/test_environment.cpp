@@ -1,5 +1,5 @@
-// The environment every other test relies on: code page 936, a display, the CJK font,
-// Chinese file names.
+// The environment every other test relies on: code page 936, a display, the CJK font, the
+// caption-button font, Chinese file names.
 #include <windows.h>
 #include <gtest/gtest.h>
 #include <cwchar>
@@ -57,4 +57,25 @@ TEST(Environment, ChineseFileNames)
     FindClose(search);
     EXPECT_STREQ(name, found.cFileName);
     EXPECT_TRUE(DeleteFileW(name));
+}
+
+// The system draws the caption buttons (minimise, maximise, close) as glyphs of Marlett; without
+// that font in the prefix they show as the letters "0 1 r".
+static int CALLBACK NoteFamily(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found)
+{
+    *reinterpret_cast<bool*>(found) = true;
+    return 0;
+}
+
+TEST(Environment, CaptionButtonGlyphFont)
+{
+    HDC dc = GetDC(nullptr);
+    ASSERT_NE(nullptr, dc);
+    LOGFONTW wanted = {};
+    wanted.lfCharSet = DEFAULT_CHARSET;
+    lstrcpyW(wanted.lfFaceName, L"Marlett");
+    bool found = false;
+    EnumFontFamiliesExW(dc, &wanted, NoteFamily, reinterpret_cast<LPARAM>(&found), 0);
+    ReleaseDC(nullptr, dc);
+    EXPECT_TRUE(found) << "Marlett is missing from the Wine prefix";
 }

@@ -132,8 +132,8 @@ class FaultHandler(BaseHTTPRequestHandler):
         target = urllib.parse.unquote(target)
         behaviour = {}
         if target.startswith(FAULT_PREFIX):
-            spec, _, rest = target[len(FAULT_PREFIX):].partition("/")
-            behaviour = parse_behaviour_text(spec)
+            behaviour_text, _, rest = target[len(FAULT_PREFIX):].partition("/")
+            behaviour = parse_behaviour_text(behaviour_text)
             target = "/" + rest
         rel = target.lstrip("/")
         if not behaviour:

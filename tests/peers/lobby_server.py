@@ -181,8 +181,8 @@ def play(name, args, c):
         raise ValueError("unknown scenario " + name)
 
 
-def serve(port, spec, ending):
-    parts = spec.split(":")
+def serve(port, scenario, ending):
+    parts = scenario.split(":")
     name, args = parts[0], parts[1:]
     if name == "refuse":
         return
@@ -237,8 +237,8 @@ def serve(port, spec, ending):
 def parse_scenarios(items):
     result = []
     for item in items:
-        port, _, spec = item.partition("=")
-        result.append((int(port), spec))
+        port, _, scenario = item.partition("=")
+        result.append((int(port), scenario))
     return result
 
 
@@ -255,8 +255,8 @@ def run(args):
     signal.signal(signal.SIGTERM, stop)
     signal.signal(signal.SIGINT, stop)
     threads = []
-    for port, spec in parse_scenarios(args.scenario):
-        t = threading.Thread(target=serve, args=(port, spec, ending), daemon=True)
+    for port, scenario in parse_scenarios(args.scenario):
+        t = threading.Thread(target=serve, args=(port, scenario, ending), daemon=True)
         t.start()
         threads.append(t)
     ending.wait(float(args.lifetime))
@@ -267,8 +267,8 @@ def run(args):
 
 
 def listening_ports(args):
-    return [port for port, spec in parse_scenarios(args.scenario)
-            if spec.split(":")[0] not in ("refuse",)]
+    return [port for port, scenario in parse_scenarios(args.scenario)
+            if scenario.split(":")[0] not in ("refuse",)]
 
 
 def start(args):
@@ -281,9 +281,9 @@ def start(args):
     for item in args.scenario:
         command += ["--scenario", item]
     # A backlog port is ready once its own connection is logged; probing it would use it up.
-    plain = [p for p, spec in parse_scenarios(args.scenario)
-             if spec.split(":")[0] not in ("refuse", "backlog")]
-    backlog = [p for p, spec in parse_scenarios(args.scenario) if spec.split(":")[0] == "backlog"]
+    plain = [p for p, scenario in parse_scenarios(args.scenario)
+             if scenario.split(":")[0] not in ("refuse", "backlog")]
+    backlog = [p for p, scenario in parse_scenarios(args.scenario) if scenario.split(":")[0] == "backlog"]
 
     def ready():
         with open(os.path.join(state, "packets.log")) as f:

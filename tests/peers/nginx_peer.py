@@ -44,8 +44,8 @@ def write_config(args):
     plain = ["listen 127.0.0.1:%d;" % int(port) for port in args.http or []]
     if plain:
         servers.append(server_block(plain, root, None))
-    for spec in args.https or []:
-        port, cert, key = spec.split(":", 2)
+    for https_option in args.https or []:
+        port, cert, key = https_option.split(":", 2)
         servers.append(server_block(["listen 127.0.0.1:%d ssl;" % int(port)], root,
                                     (os.path.abspath(cert), os.path.abspath(key))))
     user = "user root root;\n" if os.geteuid() == 0 else ""
@@ -93,7 +93,7 @@ def server_block(listen_lines, root, tls):
 
 def ports_of(args):
     ports = [int(p) for p in args.http or []]
-    ports += [int(spec.split(":", 1)[0]) for spec in args.https or []]
+    ports += [int(https_option.split(":", 1)[0]) for https_option in args.https or []]
     return ports
 
 
@@ -141,8 +141,8 @@ def forward_options(args):
     options = ["--dir", args.dir, "--root", args.root, "--lifetime", str(args.lifetime)]
     for port in args.http or []:
         options += ["--http", str(port)]
-    for spec in args.https or []:
-        options += ["--https", spec]
+    for https_option in args.https or []:
+        options += ["--https", https_option]
     return options
 
 

@@ -2,8 +2,8 @@
 
 A peer's "start" runs the peer itself again in the background (its "run" command), notes the
 process id in STATE/NAME.pid and returns once the peer's ports accept connections; its "stop"
-ends the process that file names: SIGTERM, a few seconds to finish, then SIGKILL. A fixture
-script picks free ports of its own range on 127.0.0.1 and calls the peers' command lines.
+ends the process that file names: SIGTERM, a few seconds to finish, then SIGKILL. The fixture
+scripts of the tests start peers through peer_fixture.py.
 
     port_open(port)              True when 127.0.0.1:port accepts a connection
     refuse_busy_ports(who, ports)
@@ -18,11 +18,9 @@ script picks free ports of its own range on 127.0.0.1 and calls the peers' comma
                                  the two above as a peer's "start" uses them: its exit code
     stop_by_pid_file(state_dir, name, seconds=5)
                                  ends the process of NAME.pid and removes the file
-    free_ports(port_range, count, who, reuse_address=False)
-                                 count ports of port_range nothing is bound to
+    port_free(port, reuse_address=False)
+                                 True when 127.0.0.1:port can be bound now
     run_peer(script, *args)      runs a peer script of this folder, returns its exit code
-    fixture_main(argv, usage, start, stop)
-                                 the command line of a fixture script: start|stop TESTS_DIR
 
 Standard library only.
 """
@@ -138,38 +136,20 @@ def stop_by_pid_file(state_dir, name, seconds=5):
     return 0
 
 
-def free_ports(port_range, count, who, reuse_address=False):
-    """The first count ports of port_range that 127.0.0.1 can bind now. With reuse_address a
-    port whose old connections linger in TIME_WAIT counts as free. Ends the program with
-    "WHO: no COUNT free ports in FIRST-LAST" when there are too few."""
-    ports = []
-    for port in port_range:
-        probe = socket.socket()
-        try:
-            if reuse_address:
-                probe.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-            probe.bind(("127.0.0.1", port))
-            ports.append(port)
-        except OSError:
-            pass
-        finally:
-            probe.close()
-        if len(ports) == count:
-            return ports
-    raise SystemExit("%s: no %d free ports in %d-%d"
-                     % (who, count, port_range[0], port_range[-1]))
+def port_free(port, reuse_address=False):
+    """True when 127.0.0.1:port can be bound now. With reuse_address a port whose old
+    connections linger in TIME_WAIT counts as free."""
+    probe = socket.socket()
+    try:
+        if reuse_address:
+            probe.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        probe.bind(("127.0.0.1", port))
+        return True
+    except OSError:
+        return False
+    finally:
+        probe.close()
 
 
 def run_peer(script, *args):
     return subprocess.call([sys.executable, os.path.join(PEERS_DIR, script)] + list(args))
-
-
-def fixture_main(argv, usage, start, stop):
-    """Runs start(TESTS_DIR) or stop(TESTS_DIR) for "start TESTS_DIR" or "stop TESTS_DIR" (the
-    folder made absolute) and returns its exit code; anything else prints usage on stderr and
-    returns 2."""
-    if len(argv) != 2 or argv[0] not in ("start", "stop"):
-        print(usage, file=sys.stderr)
-        return 2
-    tests_dir = os.path.abspath(argv[1])
-    return start(tests_dir) if argv[0] == "start" else stop(tests_dir)

@@ -20,13 +20,10 @@ import json
 import os
 import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-PEERS = os.path.join(HERE, "..", "..", "..", "tests", "peers")
-sys.path.insert(0, PEERS)
-from peer_process import fixture_main, free_ports, run_peer as peer  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
+                                "tests", "peers"))
+from peer_fixture import fixture_main  # noqa: E402
 
-PORT_RANGE = range(18100, 18190)
-LIFETIME = "900"
 SCENARIOS = ["socks4_reject", "socks4_split", "socks5_method2", "socks5_fail", "socks5_domain",
              "http_407", "http_split", "silent", "echo_late", "echo_request", "no_accept"]
 
@@ -65,52 +62,17 @@ def make_www(www, nginx_port):
         json.dump(rules, f, indent=1)
 
 
-def start(tests_dir):
-    www = os.path.join(tests_dir, "core_www")
-    state = os.path.join(tests_dir, "core_peers")
-    os.makedirs(state, exist_ok=True)
-    stop(tests_dir)
-    ports = free_ports(PORT_RANGE, 5 + len(SCENARIOS), "download_peers")
-    nginx, fault, tiny, socks, micro = ports[:5]
+def plan(p):
+    www = os.path.join(p.tests_dir, "core_www")
+    nginx = p.port("Nginx")
     make_www(www, nginx)
-    if peer("nginx_peer.py", "start", "--dir", os.path.join(state, "nginx"), "--root", www,
-            "--http", str(nginx), "--lifetime", LIFETIME):
-        return 1
-    if peer("http_fault_server.py", "start", "--dir", os.path.join(state, "fault"), "--port", str(fault),
-            "--root", www, "--lifetime", LIFETIME):
-        return 1
-    if peer("proxy_peers.py", "start", "--dir", os.path.join(state, "proxies"), "--http", str(tiny),
-            "--socks", str(socks), "--socks5-auth", "%d:kivo:pa55" % micro, "--lifetime", LIFETIME):
-        return 1
-    scenario_args = []
-    for port, name in zip(ports[5:], SCENARIOS):
-        scenario_args += ["--scenario", "%d=%s" % (port, name)]
-    if peer("tcp_fault_server.py", "start", "--dir", os.path.join(state, "tcp"), "--lifetime", LIFETIME,
-            *scenario_args):
-        return 1
-    with open(os.path.join(state, "ports.ini"), "w") as f:
-        f.write("[Ports]\r\nNginx=%d\r\nFault=%d\r\nHttpProxy=%d\r\nSocks=%d\r\nSocks5Auth=%d\r\n"
-                % (nginx, fault, tiny, socks, micro))
-        for port, name in zip(ports[5:], SCENARIOS):
-            f.write("%s=%d\r\n" % (name, port))
-    return 0
-
-
-def stop(tests_dir):
-    state = os.path.join(tests_dir, "core_peers")
-    peer("tcp_fault_server.py", "stop", "--dir", os.path.join(state, "tcp"))
-    peer("proxy_peers.py", "stop", "--dir", os.path.join(state, "proxies"))
-    peer("http_fault_server.py", "stop", "--dir", os.path.join(state, "fault"))
-    peer("nginx_peer.py", "stop", "--dir", os.path.join(state, "nginx"))
-    ports_ini = os.path.join(state, "ports.ini")
-    if os.path.exists(ports_ini):
-        os.remove(ports_ini)
-    return 0
-
-
-def main(argv):
-    return fixture_main(argv, __doc__, start, stop)
+    p.peer("nginx_peer.py", "nginx", "--root", www, "--http", str(nginx))
+    p.peer("http_fault_server.py", "fault", "--port", str(p.port("Fault")), "--root", www)
+    p.peer("proxy_peers.py", "proxies", "--http", str(p.port("HttpProxy")),
+           "--socks", str(p.port("Socks")), "--socks5-auth", "%d:kivo:pa55" % p.port("Socks5Auth"))
+    p.peer("tcp_fault_server.py", "tcp", *p.scenarios([(name, name) for name in SCENARIOS]))
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1:]))
+    sys.exit(fixture_main(sys.argv[1:], __doc__, "core_peers", range(18100, 18190), plan,
+                          lifetime=900))

@@ -15,13 +15,9 @@ never run.
 import os
 import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-PEERS = os.path.join(HERE, "..", "..", "..", "tests", "peers")
-sys.path.insert(0, PEERS)
-from peer_process import fixture_main, free_ports, run_peer as peer  # noqa: E402
-
-PORT_RANGE = range(18200, 18250)
-LIFETIME = "600"
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
+                                "tests", "peers"))
+from peer_fixture import fixture_main  # noqa: E402
 
 # Key in ports.ini, lobby-server scenario.
 SERVER_SCENARIOS = [
@@ -57,52 +53,13 @@ FAULT_SCENARIOS = [
 ]
 
 
-def start(tests_dir):
-    state = os.path.join(tests_dir, "tether_peers")
-    os.makedirs(state, exist_ok=True)
-    stop(tests_dir)
-    ports = free_ports(PORT_RANGE, 3 + len(SERVER_SCENARIOS) + len(FAULT_SCENARIOS),
-                       "tether_peers")
-    tiny, socks, micro = ports[:3]
-    server_ports = ports[3:3 + len(SERVER_SCENARIOS)]
-    fault_ports = ports[3 + len(SERVER_SCENARIOS):]
-
-    server_args = []
-    for port, (_, spec) in zip(server_ports, SERVER_SCENARIOS):
-        server_args += ["--scenario", "%d=%s" % (port, spec)]
-    if peer("lobby_server.py", "start", "--dir", os.path.join(state, "server"), "--lifetime", LIFETIME,
-            *server_args):
-        return 1
-    if peer("proxy_peers.py", "start", "--dir", os.path.join(state, "proxies"), "--http", str(tiny),
-            "--socks", str(socks), "--socks5-auth", "%d:kivo:pa55" % micro, "--lifetime", LIFETIME):
-        return 1
-    fault_args = []
-    for port, (_, name) in zip(fault_ports, FAULT_SCENARIOS):
-        fault_args += ["--scenario", "%d=%s" % (port, name)]
-    if peer("tcp_fault_server.py", "start", "--dir", os.path.join(state, "faults"), "--lifetime", LIFETIME,
-            *fault_args):
-        return 1
-
-    with open(os.path.join(state, "ports.ini"), "w") as f:
-        f.write("[Ports]\r\nHttpProxy=%d\r\nSocks=%d\r\nSocks5Auth=%d\r\n" % (tiny, socks, micro))
-        for port, (key, _) in zip(server_ports, SERVER_SCENARIOS):
-            f.write("%s=%d\r\n" % (key, port))
-        for port, (key, _) in zip(fault_ports, FAULT_SCENARIOS):
-            f.write("%s=%d\r\n" % (key, port))
-    return 0
-
-
-def stop(tests_dir):
-    state = os.path.join(tests_dir, "tether_peers")
-    peer("tcp_fault_server.py", "stop", "--dir", os.path.join(state, "faults"))
-    peer("proxy_peers.py", "stop", "--dir", os.path.join(state, "proxies"))
-    peer("lobby_server.py", "stop", "--dir", os.path.join(state, "server"))
-    return 0
-
-
-def main(argv):
-    return fixture_main(argv, __doc__, start, stop)
+def plan(p):
+    p.peer("lobby_server.py", "server", *p.scenarios(SERVER_SCENARIOS))
+    p.peer("proxy_peers.py", "proxies", "--http", str(p.port("HttpProxy")),
+           "--socks", str(p.port("Socks")), "--socks5-auth", "%d:kivo:pa55" % p.port("Socks5Auth"))
+    p.peer("tcp_fault_server.py", "faults", *p.scenarios(FAULT_SCENARIOS))
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1:]))
+    sys.exit(fixture_main(sys.argv[1:], __doc__, "tether_peers", range(18200, 18250), plan,
+                          lifetime=600))
