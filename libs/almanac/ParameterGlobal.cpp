@@ -9,7 +9,19 @@ const WCHAR kInterfaceKey[] = L"Option\\Interface";
 const WCHAR kGlobalKey[] = L"Option\\Golbal";
 const WCHAR kProxyKey[] = L"Option\\ProxyServer";
 
-// Skin adjustments are stored as (adjustment + 1) x 100, cut toward zero.
+// Skin adjustments are stored in hundredths from -1: the adjustment x 100 + 100, cut toward
+// zero. A hundredth such as -0.56 is a little off in binary and its product lands just below
+// the whole number (43.99999...): the cut allows for that representation error, so every
+// hundredth keeps its number, and a value loaded and saved again is saved as it was.
+DWORD SavedAdjustment(DOUBLE dValue)
+{
+	const DOUBLE dRepresentationError = 1e-6;
+	DOUBLE dStored = dValue * 100.0 + 100.0;
+	return DWORD(LONG(dStored + (dStored < 0.0 ? -dRepresentationError : dRepresentationError)));
+}
+
+// The number given to the registry read as the value of a missing "RenderColorS" or
+// "RenderColorB": (adjustment + 1) x 100, cut toward zero.
 DWORD StoredAdjustment(DOUBLE dValue)
 {
 	return DWORD(LONG((dValue + 1.0) * 100.0));
@@ -196,8 +208,8 @@ VOID CParameterGlobal::SaveParameter()
 		WriteFlag(RegKey, L"SalienceTable", m_bSalienceTable);
 		WriteFlag(RegKey, L"FullScreenBrowse", m_bFullScreenBrowse);
 		RegKey.WriteValue(L"RenderColorH", m_SkinRenderInfo.wColorH);
-		RegKey.WriteValue(L"RenderColorS", StoredAdjustment(m_SkinRenderInfo.dRectifyS));
-		RegKey.WriteValue(L"RenderColorB", StoredAdjustment(m_SkinRenderInfo.dRectifyB));
+		RegKey.WriteValue(L"RenderColorS", SavedAdjustment(m_SkinRenderInfo.dRectifyS));
+		RegKey.WriteValue(L"RenderColorB", SavedAdjustment(m_SkinRenderInfo.dRectifyB));
 	}
 
 	if (RegKey.OpenRegKey(kGlobalKey, true))

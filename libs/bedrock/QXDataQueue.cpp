@@ -119,6 +119,16 @@ void CQXDataQueue::DropOldest(DWORD dwRecordSize)
 	m_dwQueryPos += dwRecordSize;
 	m_dwDataSize -= dwRecordSize;
 	m_dwDataPacketCount--;
+
+	// The last record behind the read position is gone while records wait at the front: those
+	// are now all there is, so the queue is no longer wrapped. Left as it was, inserts at the
+	// front could fill up to the read position, insert, terminal and read position would meet,
+	// and the next record would be taken for the oldest.
+	if (m_dwQueryPos == m_dwTerminalPos && m_dwDataSize > 0)
+	{
+		m_dwTerminalPos = m_dwInsertPos;
+		m_dwQueryPos = 0;
+	}
 }
 
 bool CQXDataQueue::DistillData(tagDataHead& DataHead, VOID* pBuffer, WORD wBufferSize)

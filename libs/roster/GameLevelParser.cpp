@@ -30,12 +30,15 @@ const INT_PTR kMaxLevelItems = 0xFFFF;
 const WORD kServerTypeGold = 0x0001;
 const WORD kServerTypeScoreMask = 0x0002 | 0x0004 | 0x0008;
 
-// A folder name that stays inside the work directory: no separator, no drive, not "." or "..".
+// A folder name that stays inside the work directory: no separator, no drive, and no dot or
+// blank at the end. Windows drops trailing dots and blanks from a name, so "..." would name
+// the folder above and "a." the folder "a"; this also refuses "." and "..".
 bool IsPlainFolderName(LPCWSTR pszDirectory)
 {
 	if (pszDirectory == NULL || pszDirectory[0] == 0) return false;
 	if (wcspbrk(pszDirectory, L"\\/:") != NULL) return false;
-	return wcscmp(pszDirectory, L".") != 0 && wcscmp(pszDirectory, L"..") != 0;
+	WCHAR chLast = pszDirectory[wcslen(pszDirectory) - 1];
+	return chLast != L'.' && chLast != L' ';
 }
 
 // "%s\%s\<file>" of the work directory and the game's folder, or "%s\<file>" without a folder.

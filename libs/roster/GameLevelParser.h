@@ -37,10 +37,12 @@ public:
 	virtual bool SetGameLevelItem(tagLevelItem LevelItem[], WORD wItemCount);
 	virtual bool LoadGameLevelItem(LPCWSTR pszKindName, LPCWSTR pszDirectory, WORD wServerType);
 
+	// Virtual, after the destructor: modules built against this class call the two loaders
+	// through these slots of its table.
 	// Appends the rows of one level INI file; false only when memory runs out.
-	bool LoadGameLevelItem(LPCWSTR pszIniFile);
+	virtual bool LoadGameLevelItem(LPCWSTR pszIniFile);
 	// Appends the 13 built-in rows.
-	bool LoadDefaultGameLevelItem();
+	virtual bool LoadDefaultGameLevelItem();
 
 	// Reads one INI value into a row: the name is the text before the first comma (at most 15
 	// characters, leading blanks dropped); the threshold is the first run of decimal digits

@@ -80,16 +80,30 @@ IClientUserItem* CPlazaUserManager::ActiveUserItem(tagUserInfo& UserInfo, tagCus
 	pUserItem->SetUserData(UserInfo, CustomFaceInfo);
 
 	// A marked user who comes back with another game id or nick name is recorded again with
-	// his mark, so the store follows him. Done before the sink hears of the user, so that
-	// whatever the sink does with the item cannot change what is recorded.
-	if (pCompanionInfo != NULL && (pCompanionInfo->dwGameID != pUserItem->m_UserInfo.dwGameID ||
-		wcsncmp(pCompanionInfo->szNickName, pUserItem->m_UserInfo.szNickName, LEN_NICKNAME) != 0))
-	{
-		m_pIUserInformation->InsertCompanionInfo(pUserItem, pCompanionInfo->cbCompanion);
-	}
+	// his mark, so the store follows him. Decided before the sink hears of the user, while the
+	// store's record is surely the one found (the sink may change the store).
+	const DWORD dwUserID = pUserItem->m_UserInfo.dwUserID;
+	const bool bRecordAgain = pCompanionInfo != NULL &&
+		(pCompanionInfo->dwGameID != pUserItem->m_UserInfo.dwGameID ||
+		 wcsncmp(pCompanionInfo->szNickName, pUserItem->m_UserInfo.szNickName, LEN_NICKNAME) != 0);
+	const BYTE cbCompanion = pCompanionInfo != NULL ? pCompanionInfo->cbCompanion : 0;
+	pCompanionInfo = NULL;
 
 	if (m_pIUserManagerSink != NULL) m_pIUserManagerSink->OnUserItemActive(pUserItem);
+
+	// The sink may have sent the user away again, and his item may already serve another user:
+	// only a user still in the room is recorded.
+	if (bRecordAgain && m_pIUserInformation != NULL && HoldsUser(pUserItem, dwUserID))
+		m_pIUserInformation->InsertCompanionInfo(pUserItem, cbCompanion);
 	return pUserItem;
+}
+
+bool CPlazaUserManager::HoldsUser(const CClientUserItem* pUserItem, DWORD dwUserID) const
+{
+	// A user who just arrived is near the end of the list.
+	for (INT_PTR i = m_UserItemActive.GetCount() - 1; i >= 0; i--)
+		if (m_UserItemActive.GetData()[i] == pUserItem) return pUserItem->m_UserInfo.dwUserID == dwUserID;
+	return false;
 }
 
 bool CPlazaUserManager::DeleteUserItem(IClientUserItem* pIClientUserItem)
@@ -151,12 +165,25 @@ IClientUserItem* CPlazaUserManager::SearchUserByUserID(DWORD dwUserID)
 {
 	INT_PTR nIndex = FindUserIDIndex(dwUserID);
 	if (nIndex >= 0 && m_UserItemActive[nIndex]->m_UserInfo.dwUserID == dwUserID) return m_UserItemActive[nIndex];
-	if (nIndex < 0) return NULL;
 
-	// A record was changed in place: take the ids afresh and look again.
-	for (INT_PTR i = 0; i < m_UserItemActive.GetCount(); i++) m_UserIDs[i] = m_UserItemActive[i]->m_UserInfo.dwUserID;
-	nIndex = FindUserIDIndex(dwUserID);
-	return nIndex >= 0 ? m_UserItemActive[nIndex] : NULL;
+	// Not found, or found under an id its record no longer holds: a record may have been
+	// changed in place, and a user whose id changed is known to the side array only by his old
+	// one. Look through the records themselves; when they hold the id, or the side array was
+	// wrong, take the ids afresh from the records.
+	CClientUserItem* const* pUserItems = m_UserItemActive.GetData();
+	INT_PTR nCount = m_UserItemActive.GetCount();
+	INT_PTR nFound = -1;
+	for (INT_PTR i = 0; i < nCount; i++)
+	{
+		if (pUserItems[i]->m_UserInfo.dwUserID == dwUserID)
+		{
+			nFound = i;
+			break;
+		}
+	}
+	if (nFound >= 0 || nIndex >= 0)
+		for (INT_PTR i = 0; i < nCount; i++) m_UserIDs[i] = pUserItems[i]->m_UserInfo.dwUserID;
+	return nFound >= 0 ? pUserItems[nFound] : NULL;
 }
 
 IClientUserItem* CPlazaUserManager::SearchUserByGameID(DWORD dwGameID)

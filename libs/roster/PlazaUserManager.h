@@ -44,13 +44,16 @@ private:
 
 	// The index of the first user with the id, or -1; scans the key array.
 	INT_PTR FindUserIDIndex(DWORD dwUserID) const;
+	// Whether the item is in this room and still holds the user.
+	bool HoldsUser(const CClientUserItem* pUserItem, DWORD dwUserID) const;
 
 	CQXArray<CClientUserItem*> m_UserItemActive;
 	// The user id of each item of m_UserItemActive, in the same order. A room looks its users
 	// up by id for every user and status record the server sends, and the items lie far apart
 	// in memory (each holds a face picture): scanning the ids side by side keeps a lookup in a
-	// room of thousands within a few cache lines per step. The id is the user's identity; the
-	// managers set it and nobody changes it in place (a changed one is caught and resynced).
+	// room of thousands within a few cache lines per step. The managers set the ids, but an
+	// id can be changed in the record itself: a lookup that finds a record of another id, or
+	// none, reads the records themselves and takes the ids afresh when they differ.
 	CQXArray<DWORD> m_UserIDs;
 	IUserInformation* m_pIUserInformation;
 	IUserManagerSink* m_pIUserManagerSink;

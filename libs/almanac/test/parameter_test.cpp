@@ -328,6 +328,40 @@ TEST_F(ParameterTest, OptionsRoundTripAndMissingValuesKeepPresentOnes)
 	EXPECT_EQ(0x027B, Typed.m_wBossHotKey);
 }
 
+// Every hundredth of the skin adjustments keeps its stored number through saving, loading and
+// saving again: -0.90 is 10, never 9 (cutting (v + 1) x 100 loses a hundredth to rounding).
+TEST_F(ParameterTest, SkinAdjustmentsKeepEveryHundredth)
+{
+	const std::wstring strInterface = KeyPath(kMainKey, L"Option\\Interface");
+	for (int nHundredths = -100; nHundredths <= 100; nHundredths++)
+	{
+		SCOPED_TRACE(nHundredths);
+		CParameterGlobal Parameter;
+		Parameter.m_SkinRenderInfo.dRectifyS = nHundredths / 100.0;
+		Parameter.m_SkinRenderInfo.dRectifyB = -nHundredths / 100.0;
+		Parameter.SaveParameter();
+		ASSERT_EQ(DWORD(100 + nHundredths), GetDword(strInterface, L"RenderColorS"));
+		ASSERT_EQ(DWORD(100 - nHundredths), GetDword(strInterface, L"RenderColorB"));
+
+		CParameterGlobal Loaded;
+		Loaded.LoadParameter();
+		EXPECT_NEAR(nHundredths / 100.0, Loaded.m_SkinRenderInfo.dRectifyS, 1e-9);
+		EXPECT_NEAR(-nHundredths / 100.0, Loaded.m_SkinRenderInfo.dRectifyB, 1e-9);
+		// What was read back is saved as the same number again.
+		Loaded.SaveParameter();
+		ASSERT_EQ(DWORD(100 + nHundredths), GetDword(strInterface, L"RenderColorS"));
+		ASSERT_EQ(DWORD(100 - nHundredths), GetDword(strInterface, L"RenderColorB"));
+	}
+
+	// Between two hundredths the number is cut toward zero.
+	CParameterGlobal Between;
+	Between.m_SkinRenderInfo.dRectifyS = -0.255;
+	Between.m_SkinRenderInfo.dRectifyB = 0.259;
+	Between.SaveParameter();
+	EXPECT_EQ(74u, GetDword(strInterface, L"RenderColorS"));
+	EXPECT_EQ(125u, GetDword(strInterface, L"RenderColorB"));
+}
+
 TEST_F(ParameterTest, ProxyPasswordIsStoredProtected)
 {
 	const WCHAR szPassword[] = L"代理密码Secret1";

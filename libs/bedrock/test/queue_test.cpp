@@ -71,6 +71,40 @@ TEST(DataQueue, EmptiedQueueWrappingToTheFrontKeepsLaterRecordsInOrder)
 	EXPECT_EQ(0u, Queue.GetDataPacketCount());
 }
 
+// The front of a wrapped queue filled exactly up to the read position, while every record
+// behind the read position has already been taken: insert, terminal and read position then
+// meet, and the next record must still come out after the ones at the front.
+TEST(DataQueue, FrontFilledUpToTheReadPositionKeepsOrder)
+{
+	CQXDataQueue Queue;
+	auto hundred = Pattern(96, 1);
+	for (WORD wId = 1; wId <= 9; wId++) ASSERT_TRUE(Insert(Queue, wId, hundred));
+	tagBurthenInfo Info;
+	Queue.GetBurthenInfo(Info);
+	ASSERT_EQ(1000u, Info.dwBufferSize);
+	for (WORD wId = 1; wId <= 8; wId++) ExpectRecord(Queue, wId, hundred);
+
+	// 300 bytes do not fit behind offset 900 but do in front of the read position 800.
+	std::vector<std::vector<BYTE>> records;
+	records.push_back(Pattern(296, 10));
+	ASSERT_TRUE(Insert(Queue, 10, records.back()));
+	ExpectRecord(Queue, 9, hundred);
+	// 300 + 6 x 100 bytes end at offset 900, where the last record behind was taken.
+	for (WORD wId = 11; wId <= 16; wId++)
+	{
+		records.push_back(Pattern(96, BYTE(wId)));
+		ASSERT_TRUE(Insert(Queue, wId, records.back()));
+	}
+	records.push_back(Pattern(96, 17));
+	ASSERT_TRUE(Insert(Queue, 17, records.back()));
+
+	for (WORD wId = 10; wId <= 17; wId++) ExpectRecord(Queue, wId, records[wId - 10]);
+	tagDataHead Head;
+	EXPECT_FALSE(Queue.DistillData(Head, NULL, 0));
+	Queue.GetBurthenInfo(Info);
+	EXPECT_EQ(1000u, Info.dwBufferSize) << "the records fitted without growth";
+}
+
 TEST(DataQueue, RecordLargerThanTheBufferIsDroppedWithItsIdentifier)
 {
 	CQXDataQueue Queue;

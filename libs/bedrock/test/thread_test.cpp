@@ -1,6 +1,7 @@
 // Worker thread hooks and lifecycle; the counted critical-section hold.
 #include <QXThread.h>
 #include <QXDataLocker.h>
+#include <MessagePump.h>
 #include <gtest/gtest.h>
 #include <atomic>
 #include <stdexcept>
@@ -19,6 +20,8 @@ public:
 	// Run steps until the hook answers false (0: never).
 	int runLimit = 0;
 	DWORD runPause = 1;
+	// When set, every run step waits (bounded) for this event instead of pausing.
+	HANDLE hRunGate = NULL;
 	std::atomic<int> starts{ 0 }, runs{ 0 }, concludes{ 0 };
 	std::atomic<DWORD> workerId{ 0 };
 
@@ -35,7 +38,8 @@ protected:
 	{
 		int n = ++runs;
 		if (runLimit > 0 && n >= runLimit) return false;
-		Sleep(runPause);
+		if (hRunGate != NULL) WaitForSingleObject(hRunGate, 15000);
+		else Sleep(runPause);
 		return Answer(run);
 	}
 	bool OnEventThreadConclude() override
@@ -56,9 +60,10 @@ private:
 // Waits a bounded time for the worker to end by itself.
 bool WaitForEnd(CQXThread& Thread)
 {
-	for (int i = 0; i < 500 && Thread.IsRuning(); i++) Sleep(10);
-	return !Thread.IsRuning();
+	return Thread.GetThreadHandle() == NULL || WaitForSingleObject(Thread.GetThreadHandle(), 15000) == WAIT_OBJECT_0;
 }
+
+using kivo_test::PumpUntil;
 
 } // namespace
 
@@ -126,14 +131,18 @@ TEST(Thread, SecondStartWhileRunningIsRefused)
 
 TEST(Thread, ConcludeWithoutWaitingTimeReportsARunningWorker)
 {
+	// The worker is held inside its run hook until the test lets it go.
+	HANDLE hGate = CreateEventW(NULL, TRUE, FALSE, NULL);
+	ASSERT_NE(nullptr, hGate);
 	ProbeThread Thread;
-	Thread.runPause = 300;
+	Thread.hRunGate = hGate;
 	ASSERT_TRUE(Thread.StartThread());
-	// Wait until the worker is inside its run hook, which sleeps.
-	for (int i = 0; i < 500 && Thread.runs.load() == 0; i++) Sleep(1);
+	ASSERT_TRUE(PumpUntil([&] { return Thread.runs.load() > 0; }));
 	EXPECT_FALSE(Thread.ConcludeThread(0));
 	EXPECT_NE(nullptr, Thread.GetThreadHandle()) << "the thread is kept for the next call";
+	SetEvent(hGate);
 	EXPECT_TRUE(Thread.ConcludeThread(INFINITE));
+	CloseHandle(hGate);
 	EXPECT_EQ(nullptr, Thread.GetThreadHandle());
 	EXPECT_FALSE(Thread.IsRuning());
 }
@@ -144,13 +153,13 @@ TEST(Thread, ThrowingRunHookKeepsTheWorkerWithoutSpinning)
 	Thread.run = Outcome::Throw;
 	Thread.runPause = 0;
 	Thread.concludeThrows = true;
+	DWORD dwStart = GetTickCount();
 	ASSERT_TRUE(Thread.StartThread());
-	Sleep(400);
+	// The loop goes on after a throw, pausing 1, 2, 4 ... up to 100 ms after each: nine runs
+	// take at least 227 ms. A loop without the pauses would get there at once.
+	ASSERT_TRUE(PumpUntil([&] { return Thread.runs.load() >= 9; })) << "the loop goes on after a throw";
+	EXPECT_GE(GetTickCount() - dwStart, 150u) << "the worker pauses after each throw";
 	EXPECT_TRUE(Thread.IsRuning());
-	int runs = Thread.runs.load();
-	EXPECT_GT(runs, 1) << "the loop goes on after a throw";
-	// A hook that throws at once every time would run hundreds of thousands of times here.
-	EXPECT_LT(runs, 1000);
 	EXPECT_TRUE(Thread.ConcludeThread(INFINITE));
 	EXPECT_EQ(1, Thread.concludes.load());
 }
@@ -184,7 +193,7 @@ TEST(Thread, PostThreadMessageReachesTheWorkerQueue)
 	QueueThread Thread;
 	ASSERT_TRUE(Thread.StartThread());
 	EXPECT_EQ(0, Thread.PostThreadMessage(WM_APP + 7, 1, 2));
-	for (int i = 0; i < 500 && Thread.received.load() == 0; i++) Sleep(2);
+	EXPECT_TRUE(PumpUntil([&] { return Thread.received.load() != 0; }));
 	EXPECT_EQ(UINT(WM_APP + 7), Thread.received.load());
 	ASSERT_TRUE(Thread.ConcludeThread(INFINITE));
 	EXPECT_EQ(0, Thread.PostThreadMessage(WM_APP + 1, 0, 0));

@@ -57,7 +57,9 @@ public:
 };
 
 using kivo_test::PumpUntil;
-using kivo_test::PumpFor;
+
+// The command of the packet that Settle sends to its own channel.
+const WORD kSettleMain = 0x7FFF;
 
 std::vector<BYTE> Bytes(size_t nSize, BYTE cSeed)
 {
@@ -166,6 +168,19 @@ protected:
 		return 0xFFFF;
 	}
 
+	// Waits until every packet already on its way has reached the sink (or been refused): a
+	// queued packet the channel sends itself goes behind all of them, and messages sent from
+	// other threads are handled before posted ones. The packet is taken off the list again.
+	// Needs the channel to take packets from its own window (no peer filter set).
+	bool Settle()
+	{
+		if (!m_pConduit->SendData(m_hWnd, kSettleMain, 0)) return false;
+		if (!PumpUntil([&] { return !m_Sink.received.empty() && m_Sink.received.back().wMainCmdID == kSettleMain; }))
+			return false;
+		m_Sink.received.pop_back();
+		return true;
+	}
+
 	// Waits for the peer's hello and gives its channel window.
 	HWND WaitHello()
 	{
@@ -248,7 +263,7 @@ TEST_F(ConduitTest, MalformedPacketsAreRefusedBeforeTheSink)
 		SCOPED_TRACE(c.pszName);
 		EXPECT_EQ(c.lExpected, SendRaw(c.dwKind, c.packet, c.cbData, m_hWnd));
 	}
-	PumpFor(200);
+	ASSERT_TRUE(Settle());
 	EXPECT_TRUE(m_Sink.received.empty());
 
 	// A well-formed packet after all of them arrives whole.
@@ -260,6 +275,27 @@ TEST_F(ConduitTest, MalformedPacketsAreRefusedBeforeTheSink)
 	// Without a sink every packet is refused.
 	m_pConduit->SetConduitSink(NULL);
 	EXPECT_EQ(FALSE, SendRaw(IPC_KIND_IMMEDIATE, good, 12, m_hWnd));
+}
+
+// Queued packets are kept with a 4-byte record head and a 10-byte packet head: 86 bytes of data
+// make a record of 100, and the first one sizes the queue to 1000 bytes. Packets 1 to 9 fill it
+// to offset 900 and 8 are handed on; packet 10 (300 bytes) goes to the front, packet 9 is handed
+// on, and 11 to 16 fill the front up to offset 900, where the read position stands. Packet 17
+// still comes after them.
+TEST_F(ConduitTest, QueuedPacketsKeepTheirOrderWhenTheFrontFillsUpToTheReadPosition)
+{
+	for (WORD wSub = 1; wSub <= 9; wSub++) ASSERT_TRUE(SendQueued(5, wSub, Bytes(86, BYTE(wSub))));
+	ASSERT_TRUE(PumpUntil([&] { return m_Sink.received.size() == 8; }));
+	ASSERT_TRUE(SendQueued(5, 10, Bytes(286, 10)));
+	ASSERT_TRUE(PumpUntil([&] { return m_Sink.received.size() == 9; }));
+	for (WORD wSub = 11; wSub <= 17; wSub++) ASSERT_TRUE(SendQueued(5, wSub, Bytes(86, BYTE(wSub))));
+	ASSERT_TRUE(PumpUntil([&] { return m_Sink.received.size() == 17; }));
+
+	std::vector<WORD> order;
+	for (const tagReceived& Item : m_Sink.received) order.push_back(Item.wSubCmdID);
+	EXPECT_EQ((std::vector<WORD>{ 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17 }), order);
+	for (const tagReceived& Item : m_Sink.received)
+		EXPECT_EQ(Bytes(Item.wSubCmdID == 10 ? 286 : 86, BYTE(Item.wSubCmdID)), Item.data) << Item.wSubCmdID;
 }
 
 TEST_F(ConduitTest, LargestPacketIsSentAndOneByteMoreIsRefused)
@@ -276,7 +312,7 @@ TEST_F(ConduitTest, LargestPacketIsSentAndOneByteMoreIsRefused)
 	HWND hGone = CreateWindowW(L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL, NULL, NULL);
 	DestroyWindow(hGone);
 	EXPECT_FALSE(m_pConduit->SendCommand(hGone, 1, 1, NULL, 0));
-	PumpFor(100);
+	ASSERT_TRUE(Settle());
 	EXPECT_EQ(1u, m_Sink.received.size());
 }
 
@@ -385,7 +421,7 @@ TEST_F(ConduitTest, MalformedPacketsFromAnotherProcessNeverReachTheQueue)
 	ASSERT_NE(0u, dwPeer);
 	ASSERT_TRUE(PumpUntil([&] { return !m_Sink.received.empty(); }));
 	EXPECT_EQ(0u, WaitPeerExit(dwPeer));
-	PumpFor(100);
+	ASSERT_TRUE(Settle());
 
 	ASSERT_EQ(1u, m_Sink.received.size()) << "only the report gets through";
 	const tagReceived& Report = m_Sink.received[0];
@@ -412,11 +448,11 @@ TEST_F(ConduitTest, SenderOtherThanTheLinkedPeerIsRefused)
 	m_pConduit->SetPeerProcess(dwPeer);
 	dwImpostor = StartPeer(L"impostor");
 	EXPECT_EQ(0u, WaitPeerExit(dwImpostor));
-	PumpFor(100);
+	m_pConduit->SetPeerProcess(0);
+	ASSERT_TRUE(Settle());
 	EXPECT_TRUE(m_Sink.received.empty());
 
 	// Without a filter the same packets are taken.
-	m_pConduit->SetPeerProcess(0);
 	dwImpostor = StartPeer(L"impostor");
 	EXPECT_EQ(2u, WaitPeerExit(dwImpostor));
 

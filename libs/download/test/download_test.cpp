@@ -186,7 +186,7 @@ TEST_F(DownLoadTest, BusyDownloadRefusesAnotherAndCanBeCancelled)
 
 	m_Sink.Reset();
 	ASSERT_TRUE(m_DownLoad.PerformDownLoad(Url(L"Fault", L"/fault/drip.bin").c_str(), &m_Sink));
-	PumpUntil([&] { return m_DownLoad.GetDownLoadSize() > 0; });
+	ASSERT_TRUE(PumpUntil([&] { return m_DownLoad.GetDownLoadSize() > 0; }));
 	EXPECT_EQ(DownLoadStatus_Service, m_DownLoad.GetDownLoadStatus());
 	EXPECT_EQ(9000u, m_DownLoad.GetTotalSize());
 	EXPECT_TRUE(m_DownLoad.CloseDownLoad());

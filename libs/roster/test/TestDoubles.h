@@ -105,7 +105,11 @@ public:
 		QUERYINTERFACE_IUNKNOWNEX(IUserManagerSink, Guid, dwQueryVer);
 		return NULL;
 	}
-	virtual VOID OnUserItemActive(IClientUserItem* p) { Record("active", p); }
+	virtual VOID OnUserItemActive(IClientUserItem* p)
+	{
+		Record("active", p);
+		if (m_OnActive) m_OnActive(p);
+	}
 	virtual VOID OnUserItemDelete(IClientUserItem* p)
 	{
 		Record("delete", p);
@@ -146,6 +150,7 @@ public:
 	}
 
 	std::vector<Event> m_Events;
+	std::function<void(IClientUserItem*)> m_OnActive;
 	std::function<void(IClientUserItem*)> m_OnDelete;
 };
 

@@ -5,6 +5,7 @@
 #include <QXService.h>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -154,6 +155,64 @@ TEST_F(LevelParserTest, GoldRoomsFallBackToTheWorkDirectoryAndThenTheBuiltInRows
 		EXPECT_TRUE(Escaped.LoadGameLevelItem(L"斗地主", pszFolder, 1));
 		EXPECT_EQ(2, RowCount(Escaped)) << "the work directory's file";
 	}
+}
+
+// Windows drops dots and blanks at the end of a name, so "..." names the folder above the work
+// directory and "a." the folder "a": only names that the system keeps as they are count as
+// plain. Each folder that a name could reach holds a level file with its own number of rows.
+TEST_F(LevelParserTest, FolderNamesThatWindowsWouldChangeAreNotLookedInto)
+{
+	std::wstring strWork = WorkPath(L"");
+	strWork.pop_back();
+	const std::wstring strParentFile = strWork.substr(0, strWork.rfind(L'\\')) + L"\\GoldGameLevel.ini";
+	struct Folder
+	{
+		LPCWSTR pszName;
+		int nRows;
+	};
+	const Folder folders[] = { { L"a", 3 }, { L"a.b", 4 }, { L"a b", 5 }, { L".a", 6 } };
+	auto cleanUp = [&]() {
+		DeleteFileW(strParentFile.c_str());
+		DeleteFileW(WorkPath(L"a\\b\\GoldGameLevel.ini").c_str());
+		RemoveDirectoryW(WorkPath(L"a\\b").c_str());
+		for (const Folder& folder : folders)
+		{
+			DeleteFileW(WorkPath(std::wstring(folder.pszName) + L"\\GoldGameLevel.ini").c_str());
+			RemoveDirectoryW(WorkPath(folder.pszName).c_str());
+		}
+	};
+	cleanUp();
+	auto writeRows = [](const std::wstring& strPath, int nRows) {
+		for (int i = 1; i <= nRows; i++)
+			ASSERT_TRUE(WritePrivateProfileStringW(L"LevelDescribe", (L"LevelItem" + std::to_wstring(i)).c_str(),
+				(L"L" + std::to_wstring(i) + L"," + std::to_wstring(i * 10)).c_str(), strPath.c_str()));
+	};
+	WriteLevels(L"GoldGameLevel.ini", { L"铜牌,0", L"银牌,5000" });
+	for (const Folder& folder : folders)
+	{
+		ASSERT_TRUE(CreateDirectoryW(WorkPath(folder.pszName).c_str(), NULL)) << folder.nRows;
+		writeRows(WorkPath(std::wstring(folder.pszName) + L"\\GoldGameLevel.ini"), folder.nRows);
+	}
+	ASSERT_TRUE(CreateDirectoryW(WorkPath(L"a\\b").c_str(), NULL));
+	writeRows(WorkPath(L"a\\b\\GoldGameLevel.ini"), 7);
+	writeRows(strParentFile, 8);
+
+	// Good names read their own folder's file.
+	for (const Folder& folder : folders)
+	{
+		CGameLevelParser Parser;
+		EXPECT_TRUE(Parser.LoadGameLevelItem(L"斗地主", folder.pszName, 1));
+		EXPECT_EQ(folder.nRows, RowCount(Parser)) << "\"" << folder.pszName << "\"";
+	}
+	// Every other name is refused: the gold room takes the work directory's file.
+	for (LPCWSTR pszName : { L".", L"..", L"...", L"a.", L"a ", L" ", L"a. ", L"a..", L".a.", L"a\\b", L"a/b",
+			L"c:", L"a:b", L"" })
+	{
+		CGameLevelParser Parser;
+		EXPECT_TRUE(Parser.LoadGameLevelItem(L"斗地主", pszName, 1));
+		EXPECT_EQ(2, RowCount(Parser)) << "\"" << pszName << "\"";
+	}
+	cleanUp();
 }
 
 TEST_F(LevelParserTest, ScoreRoomsReadOnlyTheGameFolder)

@@ -113,6 +113,31 @@ TEST_F(PlazaManagerTest, MarkedUsersWithNewNamesAreRecordedAgain)
 	EXPECT_EQ(COMPANION_DETEST, m_Store.m_Inserts[2].cbCompanion);
 }
 
+// The sink hears of the user first; the store records him again afterwards. A sink that sends
+// the user away at once leaves nothing for the store to record.
+TEST_F(PlazaManagerTest, SinkHearsOfTheUserBeforeTheStoreRecordsHimAgain)
+{
+	m_Store.Add(1, 100001, L"Alice", COMPANION_FRIEND, L"note");
+	m_Store.Add(2, 100002, L"Bob", COMPANION_DETEST, L"");
+	std::vector<size_t> insertsSeenBySink;
+	m_Sink.m_OnActive = [&](IClientUserItem*) { insertsSeenBySink.push_back(m_Store.m_Inserts.size()); };
+
+	ASSERT_NE(nullptr, Enter(1, L"Alicia"));
+	ASSERT_EQ(1u, insertsSeenBySink.size());
+	EXPECT_EQ(0u, insertsSeenBySink[0]) << "the store was asked before the sink heard of the user";
+	ASSERT_EQ(1u, m_Store.m_Inserts.size());
+	EXPECT_EQ(1u, m_Store.m_Inserts[0].dwUserID);
+	EXPECT_EQ(L"Alicia", m_Store.m_Inserts[0].strNickName);
+	EXPECT_EQ(COMPANION_FRIEND, m_Store.m_Inserts[0].cbCompanion);
+
+	m_Sink.m_OnActive = [&](IClientUserItem* pItem) { m_pManager->DeleteUserItem(pItem); };
+	Enter(2, L"Bobby");
+	EXPECT_EQ(1u, m_Store.m_Inserts.size()) << "a user who left at once is not recorded";
+	EXPECT_EQ(nullptr, m_pManager->SearchUserByUserID(2));
+	EXPECT_EQ(COMPANION_DETEST, m_Store.SearchCompanionInfo(2)->cbCompanion);
+	EXPECT_STREQ(L"Bob", m_Store.SearchCompanionInfo(2)->szNickName);
+}
+
 TEST_F(PlazaManagerTest, ItemsOfUsersWhoLeftServeLaterUsersInEveryRoom)
 {
 	m_Store.Add(2, 100002, L"Bob", COMPANION_FRIEND, L"好友备注");
@@ -262,4 +287,24 @@ TEST_F(PlazaManagerTest, LookupsByIdFollowArrivalsAndDepartures)
 	EXPECT_EQ(nullptr, m_pManager->SearchUserByUserID(2));
 	EXPECT_EQ(pChanged, m_pManager->SearchUserByUserID(5000));
 	EXPECT_EQ(m_pManager->EnumUserItem(1), m_pManager->SearchUserByUserID(3));
+}
+
+// An id changed in the record is found under the new id at once, before anybody asks for the
+// old one; the old id no longer gives that user.
+TEST_F(PlazaManagerTest, ChangedIdIsFoundAtOnce)
+{
+	for (DWORD i = 1; i <= 20; i++) Enter(i, (L"U" + std::to_wstring(i)).c_str());
+	IClientUserItem* pChanged = m_pManager->SearchUserByUserID(7);
+	ASSERT_NE(nullptr, pChanged);
+	pChanged->GetUserInfo()->dwUserID = 7000;
+	EXPECT_EQ(pChanged, m_pManager->SearchUserByUserID(7000));
+	EXPECT_EQ(nullptr, m_pManager->SearchUserByUserID(7));
+
+	// Two users who swap ids are each found under the other's.
+	IClientUserItem* pA = m_pManager->SearchUserByUserID(3);
+	IClientUserItem* pB = m_pManager->SearchUserByUserID(4);
+	pA->GetUserInfo()->dwUserID = 4;
+	pB->GetUserInfo()->dwUserID = 3;
+	EXPECT_EQ(pB, m_pManager->SearchUserByUserID(3));
+	EXPECT_EQ(pA, m_pManager->SearchUserByUserID(4));
 }
