@@ -12,19 +12,13 @@ const WCHAR kProxyKey[] = L"Option\\ProxyServer";
 // Skin adjustments are stored in hundredths from -1: the adjustment x 100 + 100, cut toward
 // zero. A hundredth such as -0.56 is a little off in binary and its product lands just below
 // the whole number (43.99999...): the cut allows for that representation error, so every
-// hundredth keeps its number, and a value loaded and saved again is saved as it was.
+// hundredth keeps its number, and a value loaded and saved again is saved as it was. The same
+// number is the default of a missing value, so that loading keeps the adjustment held.
 DWORD SavedAdjustment(DOUBLE dValue)
 {
 	const DOUBLE dRepresentationError = 1e-6;
 	DOUBLE dStored = dValue * 100.0 + 100.0;
 	return DWORD(LONG(dStored + (dStored < 0.0 ? -dRepresentationError : dRepresentationError)));
-}
-
-// The number given to the registry read as the value of a missing "RenderColorS" or
-// "RenderColorB": (adjustment + 1) x 100, cut toward zero.
-DWORD StoredAdjustment(DOUBLE dValue)
-{
-	return DWORD(LONG((dValue + 1.0) * 100.0));
 }
 
 DOUBLE LoadedAdjustment(DWORD dwStored)
@@ -137,9 +131,9 @@ VOID CParameterGlobal::LoadInterfaceKey()
 	m_bFullScreenBrowse = ReadFlag(RegKey, L"FullScreenBrowse", m_bFullScreenBrowse);
 	m_SkinRenderInfo.wColorH = WORD(RegKey.GetValue(L"RenderColorH", m_SkinRenderInfo.wColorH));
 	m_SkinRenderInfo.dRectifyS = LoadedAdjustment(
-		RegKey.GetValue(L"RenderColorS", StoredAdjustment(m_SkinRenderInfo.dRectifyS)));
+		RegKey.GetValue(L"RenderColorS", SavedAdjustment(m_SkinRenderInfo.dRectifyS)));
 	m_SkinRenderInfo.dRectifyB = LoadedAdjustment(
-		RegKey.GetValue(L"RenderColorB", StoredAdjustment(m_SkinRenderInfo.dRectifyB)));
+		RegKey.GetValue(L"RenderColorB", SavedAdjustment(m_SkinRenderInfo.dRectifyB)));
 }
 
 VOID CParameterGlobal::LoadGlobalKey()

@@ -351,6 +351,19 @@ TEST_F(ParameterTest, SkinAdjustmentsKeepEveryHundredth)
 		Loaded.SaveParameter();
 		ASSERT_EQ(DWORD(100 + nHundredths), GetDword(strInterface, L"RenderColorS"));
 		ASSERT_EQ(DWORD(100 - nHundredths), GetDword(strInterface, L"RenderColorB"));
+
+		// With the values missing, loading keeps the adjustments the fields hold.
+		HKEY hKey;
+		ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_CURRENT_USER, strInterface.c_str(), 0, KEY_SET_VALUE, &hKey));
+		RegDeleteValueW(hKey, L"RenderColorS");
+		RegDeleteValueW(hKey, L"RenderColorB");
+		RegCloseKey(hKey);
+		CParameterGlobal Kept;
+		Kept.m_SkinRenderInfo.dRectifyS = nHundredths / 100.0;
+		Kept.m_SkinRenderInfo.dRectifyB = -nHundredths / 100.0;
+		Kept.LoadParameter();
+		EXPECT_NEAR(nHundredths / 100.0, Kept.m_SkinRenderInfo.dRectifyS, 1e-9);
+		EXPECT_NEAR(-nHundredths / 100.0, Kept.m_SkinRenderInfo.dRectifyB, 1e-9);
 	}
 
 	// Between two hundredths the number is cut toward zero.
