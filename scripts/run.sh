@@ -19,10 +19,10 @@ if ! cmake --build --preset mingw -j"$(nproc)" > "$build/build.log" 2>&1; then
   exit 1
 fi
 
-# The update server's content: the suite as this build made it.
+# The update server's content: the suite as this build installs it.
 rm -rf "$demo"
 mkdir -p "$demo/content" "$demo/www" "$demo/install"
-cp "$build"/bin/*.dll "$build"/bin/*.exe "$demo/content/"
+cmake --install "$build" --prefix "$demo/content" >/dev/null || exit 1
 url="http://127.0.0.1:$port/tree/"
 cat > "$demo/ClientConnection.ini" <<INI
 [Update]
@@ -32,7 +32,7 @@ python3 "$top/tests/peers/make_update_tree.py" "$demo/content" "$demo/www/tree" 
   --connection-ini "$demo/ClientConnection.ini" >/dev/null || exit 1
 
 # A fresh installation: only the launcher, its runtime and the local settings.
-cp "$build/bin/Vorlo.exe" "$build"/bin/lib*.dll "$demo/install/"
+cp "$demo/content/Vorlo.exe" "$demo/content"/lib*.dll "$demo/install/"
 printf '[Update]\r\nDefaultUrl=%s\r\n' "$url" > "$demo/install/Launcher.ini"
 
 python3 "$top/tests/peers/nginx_peer.py" start --dir "$demo/nginx" --root "$demo/www" \

@@ -4,7 +4,7 @@
 //   conduit_bench.exe <folder of conduit_peer.exe> [round trips]
 #include <ComponentBase.h>
 #include <IConduit.h>
-#include "../../libs/conduit/test/peer_protocol.h"
+#include <peer_protocol.h>
 #include <algorithm>
 #include <stdio.h>
 #include <string>

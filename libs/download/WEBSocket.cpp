@@ -1,7 +1,7 @@
 // The download socket: connection (direct or through a proxy), header and body split, send
 // buffer, time limits.
 #include "WEBSocket.h"
-#include "ProxyHandshake.h"
+#include "BlockingProxyHandshake.h"
 #include <stdlib.h>
 #include <string.h>
 

@@ -1,6 +1,6 @@
 #include "TCPSocketObject.h"
 #include "PacketHead.h"
-#include "HostLookup.h"
+#include "TetherHostLookup.h"
 #include <string.h>
 
 namespace tether {

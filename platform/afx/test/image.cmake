@@ -7,7 +7,6 @@ kivo_add_test(test_afx_image
           ${AFX_IMAGE_TEST_DIR}/image_load_test.cpp
           ${AFX_IMAGE_TEST_DIR}/res/image_test.rc
   LIBS Afx ole32 msimg32)
-target_include_directories(test_afx_image PRIVATE ${AFX_IMAGE_TEST_DIR})
 
 # The image files the file tests load, beside the test program.
 file(COPY ${AFX_IMAGE_TEST_DIR}/res/rgb24.bmp ${AFX_IMAGE_TEST_DIR}/res/rgb.png

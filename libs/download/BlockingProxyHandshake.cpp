@@ -1,5 +1,5 @@
 // HTTP CONNECT, SOCKS 4 and SOCKS 5 (RFC 1928, user name and password RFC 1929).
-#include "ProxyHandshake.h"
+#include "BlockingProxyHandshake.h"
 #include <HostLookup.h>
 #include <stdio.h>
 #include <string.h>

@@ -1,6 +1,6 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
-#include "HostLookup.h"
+#include "TetherHostLookup.h"
 #include <string.h>
 
 namespace tether {

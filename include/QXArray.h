@@ -2,7 +2,7 @@
 // destroyed in place. When it must grow it grows by the configured step, else by the element
 // count / 8 clamped to 4..1024.
 #pragma once
-#include "BedrockDefs.h"
+#include <afx.h>
 #include <new>
 #include <string.h>
 #include <utility>

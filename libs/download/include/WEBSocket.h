@@ -7,6 +7,7 @@
 #pragma once
 #include "DownLoadDefs.h"
 #include <ProxyServer.h>
+#include <SocketShutReasons.h>
 #include <winsock2.h>
 
 // {09843E16-0F5F-4997-B923-DBF10005BB46}
@@ -14,11 +15,8 @@ static const GUID IID_IWEBSocketSink =
 	{ 0x09843e16, 0x0f5f, 0x4997, { 0xb9, 0x23, 0xdb, 0xf1, 0x00, 0x05, 0xbb, 0x46 } };
 #define VER_IWEBSocketSink INTERFACE_VERSION(6, 1, 1, 0)
 
-// Close reasons given to OnSocketShut.
-#define SHUT_REASON_NORMAL      1    // closed by the owner (told only when the owner asks)
-#define SHUT_REASON_REMOTE      2    // the peer closed the connection
-#define SHUT_REASON_EXCEPTION   4    // a read or write failed, the header was unusable, or
-                                     // nothing arrived within the idle time
+// Close reasons given to OnSocketShut: SHUT_REASON_NORMAL, _REMOTE and _EXCEPTION of
+// SocketShutReasons.h.
 
 // ConnectServer results.
 #define CONNECT_SUCCESS         0

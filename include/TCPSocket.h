@@ -14,6 +14,7 @@
 #include <ComponentBase.h>
 #include <TempldateHelper.h>
 #include <ProxyServer.h>
+#include <SocketShutReasons.h>
 
 #pragma pack(push, 1)
 
@@ -42,12 +43,7 @@ static_assert(sizeof(TCP_Command) == 4, "TCP_Command is 4 bytes");
 #define CONNECT_BAD_ADDRESS      3    // empty or longer than 255 characters
 #define CONNECT_NO_RESOURCE      4    // no socket or window could be made
 
-// OnEventTCPSocketShut reasons (1, 2 and 4 mean what they mean for the download socket).
-#define SHUT_REASON_NORMAL       1    // closed on this side: nothing to report
-#define SHUT_REASON_REMOTE       2    // the peer ended the stream at a packet boundary
-#define SHUT_REASON_BAD_PACKET   3    // the peer sent a head that breaks the framing
-#define SHUT_REASON_EXCEPTION    4    // a receive or a send failed
-#define SHUT_REASON_TRUNCATED    5    // the peer ended the stream inside a packet
+// OnEventTCPSocketShut reasons: SHUT_REASON_* of SocketShutReasons.h.
 
 // {DB0F09DD-65E4-441F-94B1-FE808C1DF265}
 static const GUID IID_ITCPSocketSink =
