@@ -6,6 +6,7 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 #include <string.h>
+#include "FieldText.h"
 
 namespace hostlookup {
 
@@ -68,8 +69,7 @@ inline DWORD LookUpHostWithin(const char* pszHostName, DWORD dwWait = DEFAULT_WA
 	detail::LookupState* pState = new detail::LookupState;
 	pState->lReferences = 2;
 	pState->dwAddress = INADDR_NONE;
-	strncpy(pState->szHostName, pszHostName, sizeof(pState->szHostName) - 1);
-	pState->szHostName[sizeof(pState->szHostName) - 1] = 0;
+	CopyFieldText(pState->szHostName, pszHostName);
 
 	HANDLE hThread = CreateThread(NULL, 0, detail::LookupThread, pState, 0, NULL);
 	if (hThread == NULL)

@@ -16,6 +16,7 @@
 //     };
 #pragma once
 #include "ComponentBase.h"
+#include "FieldText.h"
 
 #include <initializer_list>
 
@@ -56,11 +57,8 @@ public:
 	// Names cut to their fields (259 and 31 characters) and terminated.
 	void SetModuleCreateInfo(LPCWSTR pszModuleDllName, LPCSTR pszCreateProc)
 	{
-		CopyText(m_szModuleDllName, MAX_PATH, pszModuleDllName);
-		size_t i = 0;
-		for (; pszCreateProc != NULL && pszCreateProc[i] != 0 && i + 1 < sizeof(m_szCreateProc); ++i)
-			m_szCreateProc[i] = pszCreateProc[i];
-		m_szCreateProc[i] = 0;
+		CopyFieldText(m_szModuleDllName, pszModuleDllName);
+		CopyFieldText(m_szCreateProc, pszCreateProc);
 	}
 
 	// Releases the object and frees the library.
@@ -144,14 +142,6 @@ private:
 	// A helper owns its object and library: a copy would release them twice.
 	CTempldateHelper(const CTempldateHelper&) = delete;
 	CTempldateHelper& operator=(const CTempldateHelper&) = delete;
-
-	static void CopyText(WCHAR* pszTarget, size_t nCapacity, LPCWSTR pszSource)
-	{
-		size_t i = 0;
-		for (; pszSource != NULL && pszSource[i] != 0 && i + 1 < nCapacity; ++i)
-			pszTarget[i] = pszSource[i];
-		pszTarget[i] = 0;
-	}
 
 	// The creation function's ANSI name, widened for the error text.
 	LPCWSTR CreateProcName()

@@ -1,6 +1,7 @@
 // The address parser's header must come before the system headers.
 #include <winsock2.h>
 #include "GlobalServer.h"
+#include <FieldText.h>
 #include "IniNumber.h"
 #include <QXEncrypt.h>
 #include <QXService.h>
@@ -14,13 +15,6 @@ const WCHAR kConnectionFile[] = L"ClientConnection.ini";
 // Scrambled values are read and written through a buffer of this many characters; a text of
 // more than 56 characters does not scramble into it.
 const DWORD kScrambledCount = 512;
-
-// Copies at most nCount - 1 characters and terminates.
-VOID CopyText(LPWSTR pszTarget, size_t nCount, LPCWSTR pszSource)
-{
-	if (nCount == 0) return;
-	lstrcpynW(pszTarget, pszSource != NULL ? pszSource : L"", int(nCount));
-}
 
 } // namespace
 
@@ -106,7 +100,7 @@ VOID CGlobalServer::ApplyConnectionOverride(tagServerItem& ServerItem)
 	if (dwAddress == INADDR_NONE || dwAddress == 0) return;
 
 	ServerItem.dwServerAddr = dwAddress;
-	CopyText(ServerItem.szServerDomain, LEN_SERVER_DOMAIN, szAddress);
+	CopyFieldText(ServerItem.szServerDomain, szAddress);
 
 	WCHAR szPort[32] = L"";
 	GetPrivateProfileStringW(L"Server", L"Port", L"", szPort, _countof(szPort), szPath);

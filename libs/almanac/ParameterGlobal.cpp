@@ -1,4 +1,5 @@
 #include "ParameterGlobal.h"
+#include <FieldText.h>
 #include "ProtectedText.h"
 #include <QXRegKey.h>
 #include <new>
@@ -236,11 +237,11 @@ VOID CParameterGlobal::SaveParameter()
 		RegKey.WriteValue(L"ProxyPort", m_ProxyServer.wProxyPort);
 		// The fields may have been filled without a terminator by a careless caller.
 		WCHAR szText[_countof(m_ProxyServer.szUserName)];
-		lstrcpynW(szText, m_ProxyServer.szUserName, _countof(szText));
+		CopyFieldText(szText, m_ProxyServer.szUserName);
 		RegKey.WriteString(L"UserName", szText);
-		lstrcpynW(szText, m_ProxyServer.szProxyServer, _countof(szText));
+		CopyFieldText(szText, m_ProxyServer.szProxyServer);
 		RegKey.WriteString(L"ProxyServer", szText);
-		lstrcpynW(szText, m_ProxyServer.szPassword, _countof(szText));
+		CopyFieldText(szText, m_ProxyServer.szPassword);
 		WriteProtectedText(RegKey, L"Password", szText);
 		SecureZeroMemory(szText, sizeof(szText));
 	}
@@ -268,7 +269,7 @@ CParameterGame* CParameterGlobal::GetParameterGame(const tagGameKind* pGameKind)
 
 	// The record came off the wire: its name may fill the field without a terminator.
 	WCHAR szProcessName[LEN_PROCESS_NAME];
-	lstrcpynW(szProcessName, pGameKind->szProcessName, LEN_PROCESS_NAME);
+	CopyFieldText(szProcessName, pGameKind->szProcessName);
 	pParameterGame->InitParameter(szProcessName);
 	pParameterGame->LoadParameter();
 	try

@@ -1,4 +1,5 @@
 #include "AreaData.h"
+#include <FieldText.h>
 #include "AreaTable.h"
 #include <afxwin.h>
 
@@ -38,6 +39,6 @@ VOID CAreaData::AddArea(WORD wAreaID, WORD wParentID, LPCWSTR pszAreaName)
 	tagArea Area;
 	Area.wAreaID = wAreaID;
 	Area.wParentID = wParentID;
-	lstrcpynW(Area.szAreaName, pszAreaName != NULL ? pszAreaName : L"", LEN_AREA_NAME);
+	CopyFieldText(Area.szAreaName, pszAreaName);
 	m_AreaArray.Add(Area);
 }

@@ -1,4 +1,5 @@
 #include "DegreeData.h"
+#include <FieldText.h>
 #include <afxwin.h>
 
 namespace {
@@ -50,6 +51,6 @@ VOID CDegreeData::AddDegree(WORD wDegreeID, LPCWSTR pszDegreeName)
 {
 	tagDegree Degree;
 	Degree.wDegreeID = wDegreeID;
-	lstrcpynW(Degree.szDegreeName, pszDegreeName != NULL ? pszDegreeName : L"", LEN_DEGREE_NAME);
+	CopyFieldText(Degree.szDegreeName, pszDegreeName);
 	m_DegreeArray.Add(Degree);
 }

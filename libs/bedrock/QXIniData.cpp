@@ -1,5 +1,6 @@
 // Typed reads from one INI file through the private-profile functions.
 #include "QXIniData.h"
+#include <FieldText.h>
 #include "QXEncrypt.h"
 #include <string.h>
 
@@ -9,15 +10,6 @@ namespace {
 const DWORD kValueTextCount = 64;
 // Scrambled texts are read up to 511 characters.
 const DWORD kEncryptTextCount = 512;
-
-void CopyCut(LPWSTR pszTarget, size_t nCapacity, LPCWSTR pszSource)
-{
-	if (pszTarget == NULL || nCapacity == 0) return;
-	size_t nLength = pszSource != NULL ? wcslen(pszSource) : 0;
-	if (nLength > nCapacity - 1) nLength = nCapacity - 1;
-	if (nLength > 0) memcpy(pszTarget, pszSource, nLength * sizeof(WCHAR));
-	pszTarget[nLength] = 0;
-}
 
 } // namespace
 
@@ -32,7 +24,7 @@ CQXIniData::~CQXIniData()
 
 void CQXIniData::SetIniFilePath(LPCWSTR pszIniFile)
 {
-	CopyCut(m_szIniFile, MAX_PATH, pszIniFile);
+	CopyFieldText(m_szIniFile, pszIniFile);
 }
 
 LPCWSTR CQXIniData::ReadString(LPCWSTR pszItem, LPCWSTR pszSubItem, LPCWSTR pszDefault,
@@ -59,7 +51,7 @@ LPCWSTR CQXIniData::ReadEncryptString(LPCWSTR pszItem, LPCWSTR pszSubItem, LPCWS
 	WCHAR szEncrypted[kEncryptTextCount] = L"";
 	GetPrivateProfileStringW(pszItem, pszSubItem, L"", szEncrypted, kEncryptTextCount, m_szIniFile);
 	if (szEncrypted[0] != 0) CQXEncrypt::XorCrevasse(szEncrypted, pszString, wMaxCount);
-	if (pszString[0] == 0) CopyCut(pszString, wMaxCount, pszDefault);
+	if (pszString[0] == 0) CopyFieldText(pszString, wMaxCount, pszDefault);
 	return pszString;
 }
 

@@ -1,5 +1,6 @@
 // Registry holder below HKEY_CURRENT_USER\Software\KivoQPGame.
 #include "QXRegKey.h"
+#include <FieldText.h>
 #include "QXEncrypt.h"
 #include <afxwin.h>
 #include <string.h>
@@ -14,15 +15,6 @@ const size_t kMaxKeyPath = 255;
 // The longest stored scrambled text that is read: 513 characters, terminator included.
 const DWORD kMaxEncryptBytes = 1026;
 
-void CopyCut(LPWSTR pszTarget, size_t nCapacity, LPCWSTR pszSource)
-{
-	if (nCapacity == 0) return;
-	size_t nLength = pszSource != NULL ? wcslen(pszSource) : 0;
-	if (nLength > nCapacity - 1) nLength = nCapacity - 1;
-	if (nLength > 0) memcpy(pszTarget, pszSource, nLength * sizeof(WCHAR));
-	pszTarget[nLength] = 0;
-}
-
 // The application's name as the class layer gives it, else the program's file name without
 // its extension.
 void DefaultMainKeyName(LPWSTR pszName, size_t nCapacity)
@@ -32,7 +24,7 @@ void DefaultMainKeyName(LPWSTR pszName, size_t nCapacity)
 	if (pszAppName == NULL || pszAppName[0] == 0) pszAppName = AfxGetAppName();
 	if (pszAppName != NULL && pszAppName[0] != 0)
 	{
-		CopyCut(pszName, nCapacity, pszAppName);
+		CopyFieldText(pszName, nCapacity, pszAppName);
 		return;
 	}
 
@@ -42,7 +34,7 @@ void DefaultMainKeyName(LPWSTR pszName, size_t nCapacity)
 	pszFile = pszFile != NULL ? pszFile + 1 : szPath;
 	LPWSTR pszDot = wcsrchr(pszFile, L'.');
 	if (pszDot != NULL) *pszDot = 0;
-	CopyCut(pszName, nCapacity, pszFile);
+	CopyFieldText(pszName, nCapacity, pszFile);
 }
 
 // "Software\KivoQPGame\<main>\<item>", without the parts that are empty; false when the path
@@ -111,7 +103,7 @@ LPCWSTR CQXRegKey::GetMainKeyName()
 
 void CQXRegKey::SetMainKeyName(LPCWSTR pszMainKeyName)
 {
-	CopyCut(m_szMainKeyName, 64, pszMainKeyName);
+	CopyFieldText(m_szMainKeyName, pszMainKeyName);
 }
 
 bool CQXRegKey::OpenRegKey(LPCWSTR pszItemKeyName, bool bCreate)

@@ -1,10 +1,11 @@
 #include "LobbyServer.h"
+#include <FieldText.h>
 #include <QXService.h>
 #include <stdio.h>
 
 VOID GetDefaultLobbyServer(WCHAR szServer[LEN_LOBBY_SERVER])
 {
-	lstrcpynW(szServer, DEFAULT_LOBBY_SERVER, LEN_LOBBY_SERVER);
+	CopyFieldText(szServer, LEN_LOBBY_SERVER, DEFAULT_LOBBY_SERVER);
 
 	WCHAR szDirectory[MAX_PATH] = L"";
 	CQXService::GetWorkDirectory(szDirectory, MAX_PATH);
@@ -21,5 +22,5 @@ VOID GetDefaultLobbyServer(WCHAR szServer[LEN_LOBBY_SERVER])
 	while (*pszStart == L' ' || *pszStart == L'\t') pszStart++;
 	size_t nLength = wcslen(pszStart);
 	while (nLength > 0 && (pszStart[nLength - 1] == L' ' || pszStart[nLength - 1] == L'\t')) pszStart[--nLength] = 0;
-	if (nLength > 0) lstrcpynW(szServer, pszStart, LEN_LOBBY_SERVER);
+	if (nLength > 0) CopyFieldText(szServer, LEN_LOBBY_SERVER, pszStart);
 }

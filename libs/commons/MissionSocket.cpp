@@ -1,4 +1,5 @@
 #include "MissionSocket.h"
+#include <FieldText.h>
 #include <HostLookup.h>
 #include "LogonTrace.h"
 #include <GlobalServer.h>
@@ -70,7 +71,7 @@ VOID* CMissionSocket::QueryInterface(REFGUID Guid, DWORD dwQueryVer)
 
 VOID CMissionSocket::SetCustomServer(LPCWSTR pszCustomServer)
 {
-	lstrcpynW(m_szCustomServer, pszCustomServer != NULL ? pszCustomServer : L"", LEN_LOBBY_SERVER);
+	CopyFieldText(m_szCustomServer, pszCustomServer);
 }
 
 BYTE CMissionSocket::GetSocketStatus()
@@ -117,7 +118,7 @@ bool CMissionSocket::PerformConnect(bool bContinue)
 		}
 
 		m_wServerPort = DEFAULT_SERVER_PORT;
-		lstrcpynW(m_szCurrentServer, m_szCustomServer, LEN_LOBBY_SERVER);
+		CopyFieldText(m_szCurrentServer, m_szCustomServer);
 		if (!GetServerInfo() && !SwitchServerItem()) return false;
 	}
 

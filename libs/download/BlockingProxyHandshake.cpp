@@ -1,5 +1,10 @@
 // HTTP CONNECT, SOCKS 4 and SOCKS 5 (RFC 1928, user name and password RFC 1929).
+<<<<<<< HEAD:libs/download/BlockingProxyHandshake.cpp
 #include "BlockingProxyHandshake.h"
+=======
+#include "ProxyHandshake.h"
+#include <FieldText.h>
+>>>>>>> wip/strings:libs/download/ProxyHandshake.cpp
 #include <HostLookup.h>
 #include <stdio.h>
 #include <string.h>
@@ -41,18 +46,6 @@ int AnsiField(LPCWSTR pszText, char szField[256])
 	int nBytes = WideCharToMultiByte(CP_ACP, 0, pszText, -1, szField, 256, NULL, NULL);
 	if (nBytes <= 0) return -1;
 	return nBytes - 1;
-}
-
-// Bounds the text fields of the proxy record, which may come from outside unterminated.
-void CopyField(LPCWSTR pszField, size_t nCapacity, WCHAR* pszOut)
-{
-	size_t n = 0;
-	while (n + 1 < nCapacity && pszField[n] != 0)
-	{
-		pszOut[n] = pszField[n];
-		n++;
-	}
-	pszOut[n] = 0;
 }
 
 } // namespace
@@ -105,8 +98,8 @@ bool ConnectWithTimeOut(SOCKET hSocket, DWORD dwAddress, WORD wPort, DWORD dwTim
 bool NegotiateSocks5(SOCKET hSocket, const tagProxyServer& ProxyServer)
 {
 	WCHAR szUserName[32], szPassword[32];
-	CopyField(ProxyServer.szUserName, 32, szUserName);
-	CopyField(ProxyServer.szPassword, 32, szPassword);
+	CopyFieldText(szUserName, ProxyServer.szUserName);
+	CopyFieldText(szPassword, ProxyServer.szPassword);
 	bool bUser = szUserName[0] != 0;
 
 	BYTE cbGreeting[3] = { 5, 1, BYTE(bUser ? 2 : 0) };

@@ -1,5 +1,6 @@
 // The HTTP download: request, answer header, redirections and the body stream.
 #include "HttpDownLoad.h"
+#include <FieldText.h>
 #include <wininet.h>
 #include <stdio.h>
 #include <string.h>
@@ -127,8 +128,8 @@ bool CDownLoad::ConnectServer(LPCWSTR pszUrl)
 	if (bParsed)
 	{
 		m_DownLoadInfo.wHostPort = Components.nPort != 0 ? Components.nPort : INTERNET_DEFAULT_HTTP_PORT;
-		wcscpy(m_DownLoadInfo.szHostName, szHost);
-		wcscpy(m_DownLoadInfo.szUrlPath, path.c_str());
+		CopyFieldText(m_DownLoadInfo.szHostName, szHost);
+		CopyFieldText(m_DownLoadInfo.szUrlPath, path.c_str());
 		bParsed = m_WEBSocket.ConnectServer(m_DownLoadInfo.szHostName, m_DownLoadInfo.wHostPort) == CONNECT_SUCCESS;
 	}
 
@@ -258,7 +259,7 @@ void CDownLoad::FollowRedirect()
 	// A path on the same server. The answer's own body is read away first, so that none of
 	// it is taken for the next answer's header; without a usable length, or when the server
 	// closes after this answer, the path is asked for on a new connection.
-	wcscpy(m_szPendingPath, szLocation);
+	CopyFieldText(m_szPendingPath, szLocation);
 	bool bSameConnection = m_HeadTranslate.HasTotalFileSize() && !m_HeadTranslate.IsChunked()
 		&& !m_HeadTranslate.IsConnectionClose();
 	if (!bSameConnection)
@@ -275,7 +276,7 @@ void CDownLoad::FollowRedirect()
 	m_HeadTranslate.CleanData();
 	if (m_dwSkipRemaining == 0)
 	{
-		wcscpy(m_DownLoadInfo.szUrlPath, m_szPendingPath);
+		CopyFieldText(m_DownLoadInfo.szUrlPath, m_szPendingPath);
 		SendRequest();
 		return;
 	}
@@ -290,7 +291,7 @@ VOID CDownLoad::OnSocketDataMain(VOID* pData, WORD wDataSize)
 		m_dwSkipRemaining = wDataSize >= m_dwSkipRemaining ? 0 : m_dwSkipRemaining - wDataSize;
 		if (m_dwSkipRemaining > 0) return;
 		m_bSkipRedirectBody = false;
-		wcscpy(m_DownLoadInfo.szUrlPath, m_szPendingPath);
+		CopyFieldText(m_DownLoadInfo.szUrlPath, m_szPendingPath);
 		SendRequest();
 		return;
 	}

@@ -1,7 +1,12 @@
 // The download socket: connection (direct or through a proxy), header and body split, send
 // buffer, time limits.
 #include "WEBSocket.h"
+<<<<<<< HEAD
 #include "BlockingProxyHandshake.h"
+=======
+#include <FieldText.h>
+#include "ProxyHandshake.h"
+>>>>>>> wip/strings
 #include <stdlib.h>
 #include <string.h>
 
@@ -182,9 +187,7 @@ BYTE CWEBSocket::ConnectServer(LPCWSTR pszServer, WORD wPort)
 bool CWEBSocket::ConnectProxyServer(DWORD dwServerIP, WORD wPort)
 {
 	WCHAR szProxy[32];
-	size_t n = 0;
-	for (; n + 1 < 32 && m_ProxyServer.szProxyServer[n] != 0; n++) szProxy[n] = m_ProxyServer.szProxyServer[n];
-	szProxy[n] = 0;
+	CopyFieldText(szProxy, m_ProxyServer.szProxyServer);
 
 	DWORD dwProxyIP = download::ResolveAddress(szProxy);
 	if (dwProxyIP == INADDR_NONE) return false;

@@ -1,4 +1,5 @@
 #include "ClientUserItem.h"
+#include <FieldText.h>
 #include <new>
 #include <string.h>
 
@@ -47,7 +48,7 @@ float CClientUserItem::RateOf(DWORD dwCount)
 VOID CClientUserItem::SetUserNoteInfo(LPCWSTR pszUserNote)
 {
 	if (pszUserNote == NULL) return;
-	lstrcpynW(m_szUserNote, pszUserNote, LEN_USER_NOTE);
+	CopyFieldText(m_szUserNote, pszUserNote);
 }
 
 VOID CClientUserItem::ResetUserItem()

@@ -1,4 +1,5 @@
 #include "GameLevelParser.h"
+#include <FieldText.h>
 #include <QXService.h>
 #include <new>
 #include <stdio.h>
@@ -83,7 +84,7 @@ VOID* CGameLevelParser::QueryInterface(REFGUID Guid, DWORD dwQueryVer)
 
 VOID CGameLevelParser::SetKindName(LPCWSTR pszKindName)
 {
-	lstrcpynW(m_szKindName, pszKindName != NULL ? pszKindName : L"", LEN_KIND_NAME_KEPT);
+	CopyFieldText(m_szKindName, pszKindName);
 }
 
 VOID CGameLevelParser::DeleteLevelItems()
@@ -175,7 +176,7 @@ bool CGameLevelParser::SetGameLevelItem(tagLevelItem LevelItem[], WORD wItemCoun
 		tagLevelDescribe LevelDescribe;
 		LevelDescribe.lLevelScore = LevelItem[i].lLevelScore;
 		// The rows may come from another process: the name is taken within its field.
-		lstrcpynW(LevelDescribe.szLevelName, LevelItem[i].szLevelName, LEN_LEVEL_NAME);
+		CopyFieldText(LevelDescribe.szLevelName, LevelItem[i].szLevelName);
 		if (!AppendLevelItem(LevelDescribe)) break;
 	}
 	return m_LevelDescribeItems.GetCount() > 0;

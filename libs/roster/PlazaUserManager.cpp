@@ -1,4 +1,5 @@
 #include "PlazaUserManager.h"
+#include <FieldText.h>
 #include "UserUpdates.h"
 #include <new>
 #include <string.h>
@@ -74,7 +75,7 @@ IClientUserItem* CPlazaUserManager::ActiveUserItem(tagUserInfo& UserInfo, tagCus
 	if (pCompanionInfo != NULL)
 	{
 		pUserItem->m_cbCompanion = pCompanionInfo->cbCompanion;
-		lstrcpynW(pUserItem->m_szUserNote, pCompanionInfo->szUserNote, LEN_USER_NOTE);
+		CopyFieldText(pUserItem->m_szUserNote, pCompanionInfo->szUserNote);
 	}
 
 	pUserItem->SetUserData(UserInfo, CustomFaceInfo);

@@ -1,4 +1,5 @@
 #include "UserOrderParser.h"
+#include <FieldText.h>
 #include <new>
 
 namespace {
@@ -73,7 +74,7 @@ VOID CUserOrderParser::SetNames(COrderNameMap& Names, const Row* pRows, WORD wCo
 	for (WORD i = 0; i < wCount; i++)
 	{
 		WCHAR szName[LEN_ORDER_NAME];
-		lstrcpynW(szName, pRows[i].*pName, LEN_ORDER_NAME);
+		CopyFieldText(szName, pRows[i].*pName);
 		Names.SetAt(pRows[i].*pOrder, szName);
 	}
 }
@@ -91,7 +92,7 @@ BYTE CUserOrderParser::GetNames(const COrderNameMap& Names, Row* pRows, WORD wMa
 		CString strName;
 		Names.GetNextAssoc(Position, cbOrder, strName);
 		pRows[wCopied].*pOrder = cbOrder;
-		lstrcpynW(pRows[wCopied].*pName, strName, LEN_ORDER_NAME);
+		CopyFieldText(pRows[wCopied].*pName, strName);
 		wCopied++;
 	}
 	return BYTE(wCopied);

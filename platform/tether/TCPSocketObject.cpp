@@ -1,4 +1,5 @@
 #include "TCPSocketObject.h"
+#include <FieldText.h>
 #include "PacketHead.h"
 #include "TetherHostLookup.h"
 #include <string.h>
@@ -40,18 +41,6 @@ WORD NextSocketID()
 		WORD wID = WORD(InterlockedIncrement(&g_lSocketCounter));
 		if (wID != 0) return wID;
 	}
-}
-
-// A text field of the proxy record, which may come unterminated, cut to its capacity.
-void CopyField(WCHAR* pszTarget, const WCHAR* pszSource, size_t nCapacity)
-{
-	size_t n = 0;
-	while (n + 1 < nCapacity && pszSource[n] != 0)
-	{
-		pszTarget[n] = pszSource[n];
-		n++;
-	}
-	while (n < nCapacity) pszTarget[n++] = 0;
 }
 
 // A name in the ANSI code page, at most 255 bytes; false when it does not convert.
@@ -194,9 +183,9 @@ bool CTCPSocket::SetProxyServerInfo(BYTE cbProxyType, const tagProxyServer* pPro
 
 	tagProxyServer Proxy;
 	Proxy.wProxyPort = pProxyServer->wProxyPort;
-	CopyField(Proxy.szUserName, pProxyServer->szUserName, 32);
-	CopyField(Proxy.szPassword, pProxyServer->szPassword, 32);
-	CopyField(Proxy.szProxyServer, pProxyServer->szProxyServer, 32);
+	CopyFieldText(Proxy.szUserName, pProxyServer->szUserName);
+	CopyFieldText(Proxy.szPassword, pProxyServer->szPassword);
+	CopyFieldText(Proxy.szProxyServer, pProxyServer->szProxyServer);
 	bool bUsable = Proxy.szProxyServer[0] != 0 && Proxy.wProxyPort != 0;
 	if (bUsable)
 	{
@@ -346,8 +335,7 @@ BYTE CTCPSocket::StartAttempt(const char* pszHostName, DWORD dwAddress, WORD wPo
 {
 	ResetConnection();
 	m_cbStatus = SOCKET_STATUS_WAIT;
-	strncpy(m_szTargetName, pszHostName != NULL ? pszHostName : "", sizeof(m_szTargetName) - 1);
-	m_szTargetName[sizeof(m_szTargetName) - 1] = 0;
+	CopyFieldText(m_szTargetName, pszHostName);
 	m_dwTargetAddr = dwAddress;
 	m_wTargetPort = wPort;
 
@@ -358,7 +346,7 @@ BYTE CTCPSocket::StartAttempt(const char* pszHostName, DWORD dwAddress, WORD wPo
 		char szProxy[256];
 		bool bName = false;
 		if (AnsiName(m_ProxyServer.szProxyServer, szProxy)) m_dwProxyAddr = DottedAddress(szProxy, &bName);
-		if (bName) strcpy(m_szProxyName, szProxy);
+		if (bName) CopyFieldText(m_szProxyName, szProxy);
 	}
 
 	SetTimer(m_hWnd, AttemptTimer(), ATTEMPT_TIME_OUT, NULL);

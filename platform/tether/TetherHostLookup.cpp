@@ -1,6 +1,7 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 #include "TetherHostLookup.h"
+#include <FieldText.h>
 #include <string.h>
 
 namespace tether {
@@ -58,8 +59,7 @@ bool StartHostLookup(HWND hWnd, UINT uMsg, WPARAM wTag, const char* pszHostName)
 	pRequest->hWnd = hWnd;
 	pRequest->uMsg = uMsg;
 	pRequest->wTag = wTag;
-	strncpy(pRequest->szHostName, pszHostName != NULL ? pszHostName : "", sizeof(pRequest->szHostName) - 1);
-	pRequest->szHostName[sizeof(pRequest->szHostName) - 1] = 0;
+	CopyFieldText(pRequest->szHostName, pszHostName);
 	HANDLE hThread = CreateThread(NULL, 0, LookupThread, pRequest, 0, NULL);
 	if (hThread == NULL)
 	{

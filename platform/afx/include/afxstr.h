@@ -1,13 +1,15 @@
-// CString, the wide string of the Unicode build, the narrow CStringA, and the ATL text
-// conversion helpers (CW2A, CA2W and the TCHAR forms).
+// CString, the wide string of the Unicode build, the narrow CStringA (both one class
+// template, CStringT), and the ATL text conversion helpers (CW2A, CA2W and the TCHAR forms).
 //
 // A CString holds one pointer: the characters, always terminated, preceded in the same block by
 // a header (reference count, length, capacity). Copies share the block until one of them is
 // changed (copy on write). Narrow text is converted through the ANSI code page (CP_ACP).
 //
-// Format and its kin follow the Microsoft printf rules (%s wide, %S and %hs narrow, %I64d).
-// msvcrt widens a narrow %S argument by the CRT locale, which is "C" unless the program sets
-// another: byte by byte, right for ASCII only. Convert other narrow text with CString(psz).
+// Format and its kin follow the Microsoft printf rules: %s is text of the string's own kind,
+// %S the other kind (in CString: %s wide, %S and %hs narrow; in CStringA: %s narrow, %S and
+// %ls wide), %I64d. msvcrt widens a narrow %S argument by the CRT locale, which is "C"
+// unless the program sets another: byte by byte, right for ASCII only. Convert other narrow
+// text with CString(psz).
 // A CString or CStringA given to Format, AppendFormat or FormatMessage is passed on as its
 // character pointer, as the class layer's users expect. Plain C functions such as swprintf
 // know nothing of CString: give them GetString() or (LPCTSTR).
@@ -38,46 +40,54 @@ struct CStringData
 	int nAllocLength;  // room for characters, without the terminator
 };
 
-class CStringA;
+// The other character type of a string: the one it converts from and to.
+template<typename BaseType> struct AfxOtherChar;
+template<> struct AfxOtherChar<wchar_t> { typedef char type; };
+template<> struct AfxOtherChar<char> { typedef wchar_t type; };
 
-class AFX_API CString
+// One string class for both character types: CString (wide, the Unicode build's text) and
+// CStringA (narrow, for code that hands ANSI text to the system) are its two instantiations,
+// made once in Afx.dll. XCHAR is the string's own character type, YCHAR the other one; text
+// of the other type is converted through CP_ACP.
+template<typename BaseType>
+class CStringT
 {
 public:
-	typedef wchar_t XCHAR;
-	typedef LPWSTR PXSTR;
-	typedef LPCWSTR PCXSTR;
-	typedef char YCHAR;
-	typedef LPSTR PYSTR;
-	typedef LPCSTR PCYSTR;
+	typedef BaseType XCHAR;
+	typedef BaseType* PXSTR;
+	typedef const BaseType* PCXSTR;
+	typedef typename AfxOtherChar<BaseType>::type YCHAR;
+	typedef YCHAR* PYSTR;
+	typedef const YCHAR* PCYSTR;
 
-	CString();
-	CString(const CString& stringSrc);
-	CString(CString&& stringSrc) noexcept;
+	CStringT();
+	CStringT(const CStringT& stringSrc);
+	CStringT(CStringT&& stringSrc) noexcept;
 	// A pointer made with MAKEINTRESOURCE loads that string resource, as in LoadString.
-	CString(LPCWSTR psz);
-	CString(LPCSTR psz);
-	CString(const unsigned char* psz);
-	CString(LPCWSTR pch, int nLength);
-	CString(LPCSTR pch, int nLength);
-	explicit CString(wchar_t ch, int nRepeat = 1);
-	explicit CString(char ch, int nRepeat = 1);
-	CString(const CStringA& stringSrc);
-	~CString();
+	CStringT(PCXSTR psz);
+	CStringT(PCYSTR psz);
+	CStringT(const unsigned char* psz);
+	CStringT(PCXSTR pch, int nLength);
+	CStringT(PCYSTR pch, int nLength);
+	explicit CStringT(XCHAR ch, int nRepeat = 1);
+	explicit CStringT(YCHAR ch, int nRepeat = 1);
+	CStringT(const CStringT<YCHAR>& stringSrc);
+	~CStringT();
 
-	CString& operator=(const CString& stringSrc);
-	CString& operator=(CString&& stringSrc) noexcept;
-	CString& operator=(LPCWSTR psz);
-	CString& operator=(LPCSTR psz);
-	CString& operator=(const unsigned char* psz);
-	CString& operator=(wchar_t ch);
-	CString& operator=(char ch);
-	CString& operator=(const CStringA& stringSrc);
+	CStringT& operator=(const CStringT& stringSrc);
+	CStringT& operator=(CStringT&& stringSrc) noexcept;
+	CStringT& operator=(PCXSTR psz);
+	CStringT& operator=(PCYSTR psz);
+	CStringT& operator=(const unsigned char* psz);
+	CStringT& operator=(XCHAR ch);
+	CStringT& operator=(YCHAR ch);
+	CStringT& operator=(const CStringT<YCHAR>& stringSrc);
 
-	CString& operator+=(const CString& str);
-	CString& operator+=(LPCWSTR psz);
-	CString& operator+=(LPCSTR psz);
-	CString& operator+=(wchar_t ch);
-	CString& operator+=(char ch);
+	CStringT& operator+=(const CStringT& str);
+	CStringT& operator+=(PCXSTR psz);
+	CStringT& operator+=(PCYSTR psz);
+	CStringT& operator+=(XCHAR ch);
+	CStringT& operator+=(YCHAR ch);
 
 	// Attributes and element access.
 	int GetLength() const { return GetData()->nDataLength; }
@@ -85,88 +95,90 @@ public:
 	BOOL IsEmpty() const { return GetData()->nDataLength == 0; }
 	void Empty();
 	// Index 0..GetLength() (the terminator may be read); outside: CInvalidArgException.
-	wchar_t GetAt(int iChar) const;
+	XCHAR GetAt(int iChar) const;
 	// Index 0..GetLength()-1; outside: CInvalidArgException.
-	void SetAt(int iChar, wchar_t ch);
-	wchar_t operator[](int iChar) const { return GetAt(iChar); }
-	operator LPCWSTR() const { return m_pszData; }
-	LPCWSTR GetString() const { return m_pszData; }
+	void SetAt(int iChar, XCHAR ch);
+	XCHAR operator[](int iChar) const { return GetAt(iChar); }
+	operator PCXSTR() const { return m_pszData; }
+	PCXSTR GetString() const { return m_pszData; }
 
-	void SetString(LPCWSTR psz);
-	void SetString(LPCWSTR pch, int nLength);
-	void Append(const CString& str);
-	void Append(LPCWSTR psz);
-	void Append(LPCWSTR pch, int nLength);
-	void AppendChar(wchar_t ch);
+	void SetString(PCXSTR psz);
+	void SetString(PCXSTR pch, int nLength);
+	void Append(const CStringT& str);
+	void Append(PCXSTR psz);
+	void Append(PCXSTR pch, int nLength);
+	void AppendChar(XCHAR ch);
 	void Truncate(int nNewLength);
 
-	// Comparison (the CRT's meaning: wcscmp, _wcsicmp, wcscoll, _wcsicoll).
-	int Compare(LPCWSTR psz) const;
-	int CompareNoCase(LPCWSTR psz) const;
-	int Collate(LPCWSTR psz) const;
-	int CollateNoCase(LPCWSTR psz) const;
+	// Comparison (the CRT's meaning: wcscmp, _wcsicmp, wcscoll, _wcsicoll and their narrow
+	// forms).
+	int Compare(PCXSTR psz) const;
+	int CompareNoCase(PCXSTR psz) const;
+	int Collate(PCXSTR psz) const;
+	int CollateNoCase(PCXSTR psz) const;
 
 	// Extraction; counts and positions out of range are clamped.
-	CString Mid(int iFirst) const;
-	CString Mid(int iFirst, int nCount) const;
-	CString Left(int nCount) const;
-	CString Right(int nCount) const;
-	CString SpanIncluding(LPCWSTR pszCharSet) const;
-	CString SpanExcluding(LPCWSTR pszCharSet) const;
+	CStringT Mid(int iFirst) const;
+	CStringT Mid(int iFirst, int nCount) const;
+	CStringT Left(int nCount) const;
+	CStringT Right(int nCount) const;
+	CStringT SpanIncluding(PCXSTR pszCharSet) const;
+	CStringT SpanExcluding(PCXSTR pszCharSet) const;
 
 	// Searching; -1 when not found.
-	int Find(wchar_t ch, int iStart = 0) const;
-	int Find(LPCWSTR pszSub, int iStart = 0) const;
-	int ReverseFind(wchar_t ch) const;
-	int FindOneOf(LPCWSTR pszCharSet) const;
+	int Find(XCHAR ch, int iStart = 0) const;
+	int Find(PCXSTR pszSub, int iStart = 0) const;
+	int ReverseFind(XCHAR ch) const;
+	int FindOneOf(PCXSTR pszCharSet) const;
 
 	// Changing; the counting ones return how many characters were replaced or removed, Insert
 	// and Delete the new length.
-	int Replace(wchar_t chOld, wchar_t chNew);
-	int Replace(LPCWSTR pszOld, LPCWSTR pszNew);
-	int Remove(wchar_t chRemove);
-	int Insert(int iIndex, wchar_t ch);
-	int Insert(int iIndex, LPCWSTR psz);
+	int Replace(XCHAR chOld, XCHAR chNew);
+	int Replace(PCXSTR pszOld, PCXSTR pszNew);
+	int Remove(XCHAR chRemove);
+	int Insert(int iIndex, XCHAR ch);
+	int Insert(int iIndex, PCXSTR psz);
 	int Delete(int iIndex, int nCount = 1);
 
-	CString& Trim();
-	CString& Trim(wchar_t chTarget);
-	CString& Trim(LPCWSTR pszTargets);
-	CString& TrimLeft();
-	CString& TrimLeft(wchar_t chTarget);
-	CString& TrimLeft(LPCWSTR pszTargets);
-	CString& TrimRight();
-	CString& TrimRight(wchar_t chTarget);
-	CString& TrimRight(LPCWSTR pszTargets);
+	CStringT& Trim();
+	CStringT& Trim(XCHAR chTarget);
+	CStringT& Trim(PCXSTR pszTargets);
+	CStringT& TrimLeft();
+	CStringT& TrimLeft(XCHAR chTarget);
+	CStringT& TrimLeft(PCXSTR pszTargets);
+	CStringT& TrimRight();
+	CStringT& TrimRight(XCHAR chTarget);
+	CStringT& TrimRight(PCXSTR pszTargets);
 
-	CString& MakeUpper();
-	CString& MakeLower();
-	CString& MakeReverse();
+	CStringT& MakeUpper();
+	CStringT& MakeLower();
+	CStringT& MakeReverse();
 
-	// Formatting. The templates pass CString arguments on as their character pointers.
-	template<typename... Args> void Format(LPCWSTR pszFormat, const Args&... args);
+	// Formatting. The templates pass CString and CStringA arguments on as their character
+	// pointers.
+	template<typename... Args> void Format(PCXSTR pszFormat, const Args&... args);
 	template<typename... Args> void Format(UINT nFormatID, const Args&... args);
-	template<typename... Args> void AppendFormat(LPCWSTR pszFormat, const Args&... args);
+	template<typename... Args> void AppendFormat(PCXSTR pszFormat, const Args&... args);
 	template<typename... Args> void AppendFormat(UINT nFormatID, const Args&... args);
-	template<typename... Args> void FormatMessage(LPCWSTR pszFormat, const Args&... args);
+	template<typename... Args> void FormatMessage(PCXSTR pszFormat, const Args&... args);
 	template<typename... Args> void FormatMessage(UINT nFormatID, const Args&... args);
-	void FormatV(LPCWSTR pszFormat, va_list args);
-	void AppendFormatV(LPCWSTR pszFormat, va_list args);
-	void FormatMessageV(LPCWSTR pszFormat, va_list* pArgList);
+	void FormatV(PCXSTR pszFormat, va_list args);
+	void AppendFormatV(PCXSTR pszFormat, va_list args);
+	void FormatMessageV(PCXSTR pszFormat, va_list* pArgList);
 
 	// The untyped entry points behind the templates.
-	void AFX_CDECL FormatRaw(LPCWSTR pszFormat, ...);
+	void AFX_CDECL FormatRaw(PCXSTR pszFormat, ...);
 	void AFX_CDECL FormatIdRaw(UINT nFormatID, ...);
-	void AFX_CDECL AppendFormatRaw(LPCWSTR pszFormat, ...);
+	void AFX_CDECL AppendFormatRaw(PCXSTR pszFormat, ...);
 	void AFX_CDECL AppendFormatIdRaw(UINT nFormatID, ...);
-	void AFX_CDECL FormatMessageRaw(LPCWSTR pszFormat, ...);
+	void AFX_CDECL FormatMessageRaw(PCXSTR pszFormat, ...);
 	void AFX_CDECL FormatMessageIdRaw(UINT nFormatID, ...);
 
 	// Direct buffer access. The buffer holds at least the asked length plus a terminator;
 	// ReleaseBuffer(-1) takes the length up to the first NUL (never beyond the buffer).
-	LPWSTR GetBuffer();
-	LPWSTR GetBuffer(int nMinBufferLength);
-	LPWSTR GetBufferSetLength(int nLength);
+	PXSTR GetBuffer();
+	PXSTR GetBuffer(int nMinBufferLength);
+	PXSTR GetBufferSetLength(int nLength);
 	void ReleaseBuffer(int nNewLength = -1);
 	void ReleaseBufferSetLength(int nNewLength);
 	void Preallocate(int nLength);
@@ -174,82 +186,82 @@ public:
 
 	// The token after iStart up to the next character of pszTokens; iStart moves past it, and
 	// to -1 (with an empty result) when no token is left.
-	CString Tokenize(LPCWSTR pszTokens, int& iStart) const;
+	CStringT Tokenize(PCXSTR pszTokens, int& iStart) const;
 
 	BSTR AllocSysString() const;
 
 	// Loads a string resource: LoadString(nID) from the module that holds it
-	// (AfxFindResourceHandle), LoadString(hInstance, nID) from the given module.
+	// (AfxFindResourceHandle), LoadString(hInstance, nID) from the given module. The
+	// resource is wide text; a narrow string gets it converted.
 	BOOL LoadString(UINT nID);
 	BOOL LoadString(HINSTANCE hInstance, UINT nID);
 
-	static int StringLength(LPCWSTR psz);
+	static int StringLength(PCXSTR psz);
+
+	// Concatenation.
+	friend CStringT operator+(const CStringT& str1, const CStringT& str2)
+	{ return Concat(str1, str1.GetLength(), str2, str2.GetLength()); }
+	friend CStringT operator+(const CStringT& str1, PCXSTR psz2)
+	{ return Concat(str1, str1.GetLength(), psz2, StringLength(psz2)); }
+	friend CStringT operator+(PCXSTR psz1, const CStringT& str2)
+	{ return Concat(psz1, StringLength(psz1), str2, str2.GetLength()); }
+	friend CStringT operator+(const CStringT& str1, PCYSTR psz2) { return str1 + CStringT(psz2); }
+	friend CStringT operator+(PCYSTR psz1, const CStringT& str2) { return CStringT(psz1) + str2; }
+	friend CStringT operator+(const CStringT& str1, XCHAR ch2)
+	{ return Concat(str1, str1.GetLength(), &ch2, 1); }
+	friend CStringT operator+(XCHAR ch1, const CStringT& str2)
+	{ return Concat(&ch1, 1, str2, str2.GetLength()); }
+	friend CStringT operator+(const CStringT& str1, YCHAR ch2) { return str1 + CStringT(ch2); }
+	friend CStringT operator+(YCHAR ch1, const CStringT& str2) { return CStringT(ch1) + str2; }
+
+	// Comparison, case-sensitive, by wcscmp or strcmp; two strings are equal only with equal
+	// lengths, so text after an embedded NUL counts.
+	friend bool operator==(const CStringT& s1, const CStringT& s2) { return s1.GetLength() == s2.GetLength() && s1.Compare(s2) == 0; }
+	friend bool operator==(const CStringT& s1, PCXSTR s2) { return s1.Compare(s2) == 0; }
+	friend bool operator==(PCXSTR s1, const CStringT& s2) { return s2.Compare(s1) == 0; }
+	friend bool operator==(const CStringT& s1, PCYSTR s2) { return s1.Compare(CStringT(s2)) == 0; }
+	friend bool operator==(PCYSTR s1, const CStringT& s2) { return s2.Compare(CStringT(s1)) == 0; }
+	friend bool operator==(const CStringT& s1, XCHAR ch2) { return s1.GetLength() == 1 && s1.GetAt(0) == ch2; }
+	friend bool operator==(XCHAR ch1, const CStringT& s2) { return s2 == ch1; }
+	friend bool operator!=(const CStringT& s1, const CStringT& s2) { return !(s1 == s2); }
+	friend bool operator!=(const CStringT& s1, PCXSTR s2) { return !(s1 == s2); }
+	friend bool operator!=(PCXSTR s1, const CStringT& s2) { return !(s1 == s2); }
+	friend bool operator!=(const CStringT& s1, PCYSTR s2) { return !(s1 == s2); }
+	friend bool operator!=(PCYSTR s1, const CStringT& s2) { return !(s1 == s2); }
+	friend bool operator!=(const CStringT& s1, XCHAR ch2) { return !(s1 == ch2); }
+	friend bool operator!=(XCHAR ch1, const CStringT& s2) { return !(s2 == ch1); }
+	friend bool operator<(const CStringT& s1, const CStringT& s2) { return s1.Compare(s2) < 0; }
+	friend bool operator<(const CStringT& s1, PCXSTR s2) { return s1.Compare(s2) < 0; }
+	friend bool operator<(PCXSTR s1, const CStringT& s2) { return s2.Compare(s1) > 0; }
+	friend bool operator>(const CStringT& s1, const CStringT& s2) { return s1.Compare(s2) > 0; }
+	friend bool operator>(const CStringT& s1, PCXSTR s2) { return s1.Compare(s2) > 0; }
+	friend bool operator>(PCXSTR s1, const CStringT& s2) { return s2.Compare(s1) < 0; }
+	friend bool operator<=(const CStringT& s1, const CStringT& s2) { return s1.Compare(s2) <= 0; }
+	friend bool operator<=(const CStringT& s1, PCXSTR s2) { return s1.Compare(s2) <= 0; }
+	friend bool operator<=(PCXSTR s1, const CStringT& s2) { return s2.Compare(s1) >= 0; }
+	friend bool operator>=(const CStringT& s1, const CStringT& s2) { return s1.Compare(s2) >= 0; }
+	friend bool operator>=(const CStringT& s1, PCXSTR s2) { return s1.Compare(s2) >= 0; }
+	friend bool operator>=(PCXSTR s1, const CStringT& s2) { return s2.Compare(s1) <= 0; }
 
 private:
 	CStringData* GetData() const { return reinterpret_cast<CStringData*>(m_pszData) - 1; }
 	void Attach(CStringData* pData);
-	void SetNarrow(LPCSTR psz, int nLength);
-	LPWSTR PrepareWrite(int nLength);
+	void SetOther(PCYSTR psz, int nLength);
+	PXSTR PrepareWrite(int nLength);
 	void SetLength(int nLength);
 	void Fork(int nLength);
+	static CStringT Concat(PCXSTR p1, int n1, PCXSTR p2, int n2);
 
-	LPWSTR m_pszData;
+	PXSTR m_pszData;
 };
 
+// Both instantiations are made and exported by Afx.dll.
+extern template class AFX_API CStringT<wchar_t>;
+extern template class AFX_API CStringT<char>;
+
+typedef CStringT<wchar_t> CString;
+typedef CStringT<char> CStringA;
 typedef CString CStringW;
-
-// The narrow string, for code that hands ANSI text to the system.
-class AFX_API CStringA
-{
-public:
-	CStringA();
-	CStringA(const CStringA& stringSrc);
-	CStringA(CStringA&& stringSrc) noexcept;
-	CStringA(LPCSTR psz);
-	CStringA(LPCSTR pch, int nLength);
-	CStringA(LPCWSTR psz);                // converted through CP_ACP
-	CStringA(LPCWSTR pch, int nLength);
-	CStringA(const CString& stringSrc);
-	explicit CStringA(char ch, int nRepeat = 1);
-	~CStringA();
-
-	CStringA& operator=(const CStringA& stringSrc);
-	CStringA& operator=(CStringA&& stringSrc) noexcept;
-	CStringA& operator=(LPCSTR psz);
-	CStringA& operator=(LPCWSTR psz);
-	CStringA& operator=(const CString& stringSrc);
-	CStringA& operator+=(const CStringA& str);
-	CStringA& operator+=(LPCSTR psz);
-	CStringA& operator+=(char ch);
-
-	int GetLength() const { return GetData()->nDataLength; }
-	BOOL IsEmpty() const { return GetData()->nDataLength == 0; }
-	void Empty();
-	char GetAt(int iChar) const;
-	char operator[](int iChar) const { return GetAt(iChar); }
-	operator LPCSTR() const { return m_pszData; }
-	LPCSTR GetString() const { return m_pszData; }
-	void SetString(LPCSTR pch, int nLength);
-	void Append(LPCSTR pch, int nLength);
-
-	int Compare(LPCSTR psz) const;
-
-	template<typename... Args> void Format(LPCSTR pszFormat, const Args&... args);
-	void FormatV(LPCSTR pszFormat, va_list args);
-	void AFX_CDECL FormatRaw(LPCSTR pszFormat, ...);
-
-	LPSTR GetBuffer(int nMinBufferLength = 0);
-	LPSTR GetBufferSetLength(int nLength);
-	void ReleaseBuffer(int nNewLength = -1);
-
-private:
-	CStringData* GetData() const { return reinterpret_cast<CStringData*>(m_pszData) - 1; }
-	void Attach(CStringData* pData);
-	void SetWide(LPCWSTR pch, int nLength);
-	LPSTR PrepareWrite(int nLength);
-
-	LPSTR m_pszData;
-};
 
 // Arguments of the formatting templates: strings of the layer go on as character pointers,
 // everything else as it is (arrays decay, small types are promoted by the '...').
@@ -259,69 +271,24 @@ template<typename T, typename = typename std::enable_if<
 	!std::is_base_of<CString, T>::value && !std::is_base_of<CStringA, T>::value>::type>
 inline const T& AfxFormatArg(const T& v) { return v; }
 
-template<typename... Args> inline void CString::Format(LPCWSTR pszFormat, const Args&... args)
+template<typename BaseType> template<typename... Args>
+inline void CStringT<BaseType>::Format(PCXSTR pszFormat, const Args&... args)
 { FormatRaw(pszFormat, AfxFormatArg(args)...); }
-template<typename... Args> inline void CString::Format(UINT nFormatID, const Args&... args)
+template<typename BaseType> template<typename... Args>
+inline void CStringT<BaseType>::Format(UINT nFormatID, const Args&... args)
 { FormatIdRaw(nFormatID, AfxFormatArg(args)...); }
-template<typename... Args> inline void CString::AppendFormat(LPCWSTR pszFormat, const Args&... args)
+template<typename BaseType> template<typename... Args>
+inline void CStringT<BaseType>::AppendFormat(PCXSTR pszFormat, const Args&... args)
 { AppendFormatRaw(pszFormat, AfxFormatArg(args)...); }
-template<typename... Args> inline void CString::AppendFormat(UINT nFormatID, const Args&... args)
+template<typename BaseType> template<typename... Args>
+inline void CStringT<BaseType>::AppendFormat(UINT nFormatID, const Args&... args)
 { AppendFormatIdRaw(nFormatID, AfxFormatArg(args)...); }
-template<typename... Args> inline void CString::FormatMessage(LPCWSTR pszFormat, const Args&... args)
+template<typename BaseType> template<typename... Args>
+inline void CStringT<BaseType>::FormatMessage(PCXSTR pszFormat, const Args&... args)
 { FormatMessageRaw(pszFormat, AfxFormatArg(args)...); }
-template<typename... Args> inline void CString::FormatMessage(UINT nFormatID, const Args&... args)
+template<typename BaseType> template<typename... Args>
+inline void CStringT<BaseType>::FormatMessage(UINT nFormatID, const Args&... args)
 { FormatMessageIdRaw(nFormatID, AfxFormatArg(args)...); }
-template<typename... Args> inline void CStringA::Format(LPCSTR pszFormat, const Args&... args)
-{ FormatRaw(pszFormat, AfxFormatArg(args)...); }
-
-// Concatenation.
-AFX_API CString AFXAPI operator+(const CString& str1, const CString& str2);
-AFX_API CString AFXAPI operator+(const CString& str1, LPCWSTR psz2);
-AFX_API CString AFXAPI operator+(LPCWSTR psz1, const CString& str2);
-AFX_API CString AFXAPI operator+(const CString& str1, LPCSTR psz2);
-AFX_API CString AFXAPI operator+(LPCSTR psz1, const CString& str2);
-AFX_API CString AFXAPI operator+(const CString& str1, wchar_t ch2);
-AFX_API CString AFXAPI operator+(wchar_t ch1, const CString& str2);
-AFX_API CString AFXAPI operator+(const CString& str1, char ch2);
-AFX_API CString AFXAPI operator+(char ch1, const CString& str2);
-AFX_API CStringA AFXAPI operator+(const CStringA& str1, const CStringA& str2);
-AFX_API CStringA AFXAPI operator+(const CStringA& str1, LPCSTR psz2);
-AFX_API CStringA AFXAPI operator+(LPCSTR psz1, const CStringA& str2);
-
-// Comparison, case-sensitive, by wcscmp.
-inline bool operator==(const CString& s1, const CString& s2) { return s1.GetLength() == s2.GetLength() && s1.Compare(s2) == 0; }
-inline bool operator==(const CString& s1, LPCWSTR s2) { return s1.Compare(s2) == 0; }
-inline bool operator==(LPCWSTR s1, const CString& s2) { return s2.Compare(s1) == 0; }
-inline bool operator==(const CString& s1, LPCSTR s2) { return s1.Compare(CString(s2)) == 0; }
-inline bool operator==(LPCSTR s1, const CString& s2) { return s2.Compare(CString(s1)) == 0; }
-inline bool operator==(const CString& s1, wchar_t ch2) { return s1.GetLength() == 1 && s1.GetAt(0) == ch2; }
-inline bool operator==(wchar_t ch1, const CString& s2) { return s2 == ch1; }
-inline bool operator!=(const CString& s1, const CString& s2) { return !(s1 == s2); }
-inline bool operator!=(const CString& s1, LPCWSTR s2) { return !(s1 == s2); }
-inline bool operator!=(LPCWSTR s1, const CString& s2) { return !(s1 == s2); }
-inline bool operator!=(const CString& s1, LPCSTR s2) { return !(s1 == s2); }
-inline bool operator!=(LPCSTR s1, const CString& s2) { return !(s1 == s2); }
-inline bool operator!=(const CString& s1, wchar_t ch2) { return !(s1 == ch2); }
-inline bool operator!=(wchar_t ch1, const CString& s2) { return !(s2 == ch1); }
-inline bool operator<(const CString& s1, const CString& s2) { return s1.Compare(s2) < 0; }
-inline bool operator<(const CString& s1, LPCWSTR s2) { return s1.Compare(s2) < 0; }
-inline bool operator<(LPCWSTR s1, const CString& s2) { return s2.Compare(s1) > 0; }
-inline bool operator>(const CString& s1, const CString& s2) { return s1.Compare(s2) > 0; }
-inline bool operator>(const CString& s1, LPCWSTR s2) { return s1.Compare(s2) > 0; }
-inline bool operator>(LPCWSTR s1, const CString& s2) { return s2.Compare(s1) < 0; }
-inline bool operator<=(const CString& s1, const CString& s2) { return s1.Compare(s2) <= 0; }
-inline bool operator<=(const CString& s1, LPCWSTR s2) { return s1.Compare(s2) <= 0; }
-inline bool operator<=(LPCWSTR s1, const CString& s2) { return s2.Compare(s1) >= 0; }
-inline bool operator>=(const CString& s1, const CString& s2) { return s1.Compare(s2) >= 0; }
-inline bool operator>=(const CString& s1, LPCWSTR s2) { return s1.Compare(s2) >= 0; }
-inline bool operator>=(LPCWSTR s1, const CString& s2) { return s2.Compare(s1) <= 0; }
-
-inline bool operator==(const CStringA& s1, const CStringA& s2) { return s1.Compare(s2) == 0; }
-inline bool operator==(const CStringA& s1, LPCSTR s2) { return s1.Compare(s2) == 0; }
-inline bool operator==(LPCSTR s1, const CStringA& s2) { return s2.Compare(s1) == 0; }
-inline bool operator!=(const CStringA& s1, const CStringA& s2) { return s1.Compare(s2) != 0; }
-inline bool operator!=(const CStringA& s1, LPCSTR s2) { return s1.Compare(s2) != 0; }
-inline bool operator!=(LPCSTR s1, const CStringA& s2) { return s2.Compare(s1) != 0; }
 
 // ---------------------------------------------------------------------------------------------
 // Text conversion helpers. Each object converts its argument at construction into a buffer of

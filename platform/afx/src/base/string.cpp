@@ -1,8 +1,13 @@
-// CString: the wide string of the class layer.
+// CStringT, the string class behind CString (wide) and CStringA (narrow): every method is
+// written once here and both instantiations are made at the end of the file. What differs
+// between the character types (the CRT functions, printf, the conversion of the other kind of
+// text) is in CharOps.
 #include "afx.h"
 #include "strcore.h"
 
+#include <ctype.h>
 #include <stdio.h>
+#include <type_traits>
 #include <wctype.h>
 
 using namespace afxstr;
@@ -13,6 +18,89 @@ NilBlock g_nil = { { 1, 0, 0 }, { 0, 0 } };
 
 namespace {
 
+template<class C> struct CharOps;
+
+template<> struct CharOps<wchar_t>
+{
+	typedef wchar_t C;
+	static const C* EmptyText() { return L""; }
+	static int Compare(const C* a, const C* b) { return wcscmp(a, b); }
+	static int CompareNoCase(const C* a, const C* b) { return _wcsicmp(a, b); }
+	static int Collate(const C* a, const C* b) { return wcscoll(a, b); }
+	static int CollateNoCase(const C* a, const C* b) { return _wcsicoll(a, b); }
+	static const C* FindChar(const C* s, C ch) { return wcschr(s, ch); }
+	static const C* FindLastChar(const C* s, C ch) { return wcsrchr(s, ch); }
+	static const C* FindText(const C* s, const C* sub) { return wcsstr(s, sub); }
+	static const C* FindOneOf(const C* s, const C* set) { return wcspbrk(s, set); }
+	static size_t SpanIn(const C* s, const C* set) { return wcsspn(s, set); }
+	static size_t SpanOut(const C* s, const C* set) { return wcscspn(s, set); }
+	static bool IsSpace(C ch) { return iswspace(ch) != 0; }
+	static C Upper(C ch) { return towupper(ch); }
+	static C Lower(C ch) { return towlower(ch); }
+	static size_t BoundedLength(const C* p, size_t n) { return wcsnlen(p, n); }
+	static int FormatCount(const C* pszFormat, va_list args) { return _vscwprintf(pszFormat, args); }
+	static int FormatInto(C* p, size_t n, const C* pszFormat, va_list args)
+	{ return _vsnwprintf(p, n, pszFormat, args); }
+	static DWORD FormatMessageInto(const C* pszFormat, C** ppBuffer, va_list* pArgList)
+	{
+		return ::FormatMessageW(FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ALLOCATE_BUFFER,
+			pszFormat, 0, 0, reinterpret_cast<C*>(ppBuffer), 0, pArgList);
+	}
+	// Narrow text in CP_ACP, converted; with no output, the characters it takes.
+	static int FromOther(const char* p, int n, C* pOut, int nOut)
+	{ return MultiByteToWideChar(CP_ACP, 0, p, n, pOut, nOut); }
+	// One narrow character: itself when it does not convert on its own (a lead byte).
+	static int CharFromOther(char ch, C out[2])
+	{
+		char narrow[2] = { ch, 0 };
+		if (MultiByteToWideChar(CP_ACP, 0, narrow, 1, out, 1) != 1)
+			out[0] = (unsigned char)ch;
+		return 1;
+	}
+};
+
+template<> struct CharOps<char>
+{
+	typedef char C;
+	static const C* EmptyText() { return ""; }
+	static int Compare(const C* a, const C* b) { return strcmp(a, b); }
+	static int CompareNoCase(const C* a, const C* b) { return _stricmp(a, b); }
+	static int Collate(const C* a, const C* b) { return strcoll(a, b); }
+	static int CollateNoCase(const C* a, const C* b) { return _stricoll(a, b); }
+	static const C* FindChar(const C* s, C ch) { return strchr(s, ch); }
+	static const C* FindLastChar(const C* s, C ch) { return strrchr(s, ch); }
+	static const C* FindText(const C* s, const C* sub) { return strstr(s, sub); }
+	static const C* FindOneOf(const C* s, const C* set) { return strpbrk(s, set); }
+	static size_t SpanIn(const C* s, const C* set) { return strspn(s, set); }
+	static size_t SpanOut(const C* s, const C* set) { return strcspn(s, set); }
+	static bool IsSpace(C ch) { return isspace((unsigned char)ch) != 0; }
+	static C Upper(C ch) { return (C)toupper((unsigned char)ch); }
+	static C Lower(C ch) { return (C)tolower((unsigned char)ch); }
+	static size_t BoundedLength(const C* p, size_t n) { return strnlen(p, n); }
+	static int FormatCount(const C* pszFormat, va_list args) { return _vscprintf(pszFormat, args); }
+	static int FormatInto(C* p, size_t n, const C* pszFormat, va_list args)
+	{ return _vsnprintf(p, n, pszFormat, args); }
+	static DWORD FormatMessageInto(const C* pszFormat, C** ppBuffer, va_list* pArgList)
+	{
+		return ::FormatMessageA(FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ALLOCATE_BUFFER,
+			pszFormat, 0, 0, reinterpret_cast<C*>(ppBuffer), 0, pArgList);
+	}
+	// Wide text converted to CP_ACP; with no output, the bytes it takes.
+	static int FromOther(const wchar_t* p, int n, C* pOut, int nOut)
+	{ return WideCharToMultiByte(CP_ACP, 0, p, n, pOut, nOut, NULL, NULL); }
+	// One wide character: one or two bytes, '?' when it does not convert.
+	static int CharFromOther(wchar_t ch, C out[2])
+	{
+		int n = WideCharToMultiByte(CP_ACP, 0, &ch, 1, out, 2, NULL, NULL);
+		if (n <= 0)
+		{
+			out[0] = '?';
+			n = 1;
+		}
+		return n;
+	}
+};
+
 // The module that holds a string: the current resource module, then the extension libraries.
 HINSTANCE StringResourceModule(UINT nID)
 {
@@ -20,14 +108,14 @@ HINSTANCE StringResourceModule(UINT nID)
 	return hInstance != NULL ? hInstance : ::GetModuleHandleW(NULL);
 }
 
-bool InRange(LPCWSTR p, LPCWSTR pBegin, int nLength)
+template<class C> bool InRange(const C* p, const C* pBegin, int nLength)
 {
 	return p >= pBegin && p <= pBegin + nLength;
 }
 
-bool InSet(wchar_t ch, LPCWSTR pszSet)
+template<class C> bool InSet(C ch, const C* pszSet)
 {
-	return ch != 0 && wcschr(pszSet, ch) != NULL;
+	return ch != 0 && CharOps<C>::FindChar(pszSet, ch) != NULL;
 }
 
 } // namespace
@@ -35,25 +123,25 @@ bool InSet(wchar_t ch, LPCWSTR pszSet)
 // ---------------------------------------------------------------------------------------------
 // Construction and storage
 
-CString::CString()
+template<class C> CStringT<C>::CStringT()
 {
 	Attach(Nil());
 }
 
-CString::CString(const CString& stringSrc)
+template<class C> CStringT<C>::CStringT(const CStringT& stringSrc)
 {
 	CStringData* p = stringSrc.GetData();
 	AddRef(p);
 	Attach(p);
 }
 
-CString::CString(CString&& stringSrc) noexcept
+template<class C> CStringT<C>::CStringT(CStringT&& stringSrc) noexcept
 {
 	m_pszData = stringSrc.m_pszData;
 	stringSrc.Attach(Nil());
 }
 
-CString::CString(LPCWSTR psz)
+template<class C> CStringT<C>::CStringT(PCXSTR psz)
 {
 	Attach(Nil());
 	if (psz != NULL && IS_INTRESOURCE(psz))
@@ -62,82 +150,82 @@ CString::CString(LPCWSTR psz)
 		SetString(psz, StringLength(psz));
 }
 
-CString::CString(LPCSTR psz)
+template<class C> CStringT<C>::CStringT(PCYSTR psz)
 {
 	Attach(Nil());
 	if (psz != NULL && IS_INTRESOURCE(psz))
 		LoadString(LOWORD(reinterpret_cast<ULONG_PTR>(psz)));
 	else
-		SetNarrow(psz, Length(psz));
+		SetOther(psz, Length(psz));
 }
 
-CString::CString(const unsigned char* psz)
+template<class C> CStringT<C>::CStringT(const unsigned char* psz)
 {
 	Attach(Nil());
-	LPCSTR p = reinterpret_cast<LPCSTR>(psz);
-	SetNarrow(p, Length(p));
+	*this = psz;
 }
 
-CString::CString(LPCWSTR pch, int nLength)
+template<class C> CStringT<C>::CStringT(PCXSTR pch, int nLength)
 {
 	Attach(Nil());
 	SetString(pch, nLength);
 }
 
-CString::CString(LPCSTR pch, int nLength)
+template<class C> CStringT<C>::CStringT(PCYSTR pch, int nLength)
 {
 	Attach(Nil());
 	if (nLength < 0 || (pch == NULL && nLength > 0))
 		AfxThrowInvalidArgException();
-	SetNarrow(pch, nLength);
+	SetOther(pch, nLength);
 }
 
-CString::CString(wchar_t ch, int nRepeat)
+template<class C> CStringT<C>::CStringT(XCHAR ch, int nRepeat)
 {
 	Attach(Nil());
 	if (nRepeat > 0)
 	{
-		LPWSTR p = PrepareWrite(nRepeat);
+		PXSTR p = PrepareWrite(nRepeat);
 		for (int i = 0; i < nRepeat; ++i)
 			p[i] = ch;
 		SetLength(nRepeat);
 	}
 }
 
-CString::CString(char ch, int nRepeat)
+template<class C> CStringT<C>::CStringT(YCHAR ch, int nRepeat)
 {
 	Attach(Nil());
 	if (nRepeat > 0)
 	{
-		char narrow[2] = { ch, 0 };
-		wchar_t wide = 0;
-		if (MultiByteToWideChar(CP_ACP, 0, narrow, 1, &wide, 1) != 1)
-			wide = (unsigned char)ch;
-		LPWSTR p = PrepareWrite(nRepeat);
+		XCHAR converted[2];
+		int nChar = CharOps<C>::CharFromOther(ch, converted);
+		if (nRepeat > MaxLength<C>() / nChar)
+			AfxThrowMemoryException();
+		PXSTR p = PrepareWrite(nRepeat * nChar);
 		for (int i = 0; i < nRepeat; ++i)
-			p[i] = wide;
-		SetLength(nRepeat);
+			for (int j = 0; j < nChar; ++j)
+				p[i * nChar + j] = converted[j];
+		SetLength(nRepeat * nChar);
 	}
 }
 
-CString::CString(const CStringA& stringSrc)
+template<class C> CStringT<C>::CStringT(const CStringT<YCHAR>& stringSrc)
 {
 	Attach(Nil());
-	SetNarrow(stringSrc.GetString(), stringSrc.GetLength());
+	SetOther(stringSrc.GetString(), stringSrc.GetLength());
 }
 
-CString::~CString()
+template<class C> CStringT<C>::~CStringT()
 {
 	Release(GetData());
 }
 
-void CString::Attach(CStringData* pData)
+template<class C> void CStringT<C>::Attach(CStringData* pData)
 {
-	m_pszData = Chars<wchar_t>(pData);
+	m_pszData = Chars<C>(pData);
 }
 
 // Makes the block this string's own, with room for nLength characters; keeps the text.
-LPWSTR CString::PrepareWrite(int nLength)
+template<class C> typename CStringT<C>::PXSTR CStringT<C>::PrepareWrite(int nLength)
 {
 	if (nLength < 0)
 		AfxThrowInvalidArgException();
@@ -148,10 +236,10 @@ LPWSTR CString::PrepareWrite(int nLength)
 	}
 	else if (p->nAllocLength < nLength)
 	{
-		int nAlloc = GrowCapacity<wchar_t>(p->nAllocLength, nLength);
-		if (nAlloc > MaxLength<wchar_t>())
+		int nAlloc = GrowCapacity<C>(p->nAllocLength, nLength);
+		if (nAlloc > MaxLength<C>())
 			AfxThrowMemoryException();
-		size_t bytes = sizeof(CStringData) + (size_t)(nAlloc + 1) * sizeof(wchar_t);
+		size_t bytes = sizeof(CStringData) + (size_t)(nAlloc + 1) * sizeof(C);
 		CStringData* pNew = static_cast<CStringData*>(realloc(p, bytes));
 		if (pNew == NULL)
 			AfxThrowMemoryException();
@@ -163,22 +251,22 @@ LPWSTR CString::PrepareWrite(int nLength)
 
 // Copies the text (and what lies in the buffer up to the capacity) into a new block of its
 // own with room for at least nLength characters.
-void CString::Fork(int nLength)
+template<class C> void CStringT<C>::Fork(int nLength)
 {
 	CStringData* pOld = GetData();
 	int nKeep = pOld->nDataLength;
 	if (!IsNil(pOld) && pOld->nAllocLength > nKeep)
 		nKeep = pOld->nAllocLength;
 	int nAlloc = nLength > nKeep ? nLength : nKeep;
-	CStringData* pNew = Allocate<wchar_t>(nAlloc);
-	memcpy(Chars<wchar_t>(pNew), m_pszData, (size_t)(IsNil(pOld) ? 0 : nKeep) * sizeof(wchar_t));
-	Chars<wchar_t>(pNew)[IsNil(pOld) ? 0 : nKeep] = 0;
+	CStringData* pNew = Allocate<C>(nAlloc);
+	memcpy(Chars<C>(pNew), m_pszData, (size_t)(IsNil(pOld) ? 0 : nKeep) * sizeof(C));
+	Chars<C>(pNew)[IsNil(pOld) ? 0 : nKeep] = 0;
 	pNew->nDataLength = pOld->nDataLength;
 	Release(pOld);
 	Attach(pNew);
 }
 
-void CString::SetLength(int nLength)
+template<class C> void CStringT<C>::SetLength(int nLength)
 {
 	CStringData* p = GetData();
 	if (nLength < 0 || nLength > p->nAllocLength || IsNil(p))
@@ -191,12 +279,12 @@ void CString::SetLength(int nLength)
 	m_pszData[nLength] = 0;
 }
 
-void CString::SetString(LPCWSTR psz)
+template<class C> void CStringT<C>::SetString(PCXSTR psz)
 {
 	SetString(psz, StringLength(psz));
 }
 
-void CString::SetString(LPCWSTR pch, int nLength)
+template<class C> void CStringT<C>::SetString(PCXSTR pch, int nLength)
 {
 	if (nLength < 0 || (pch == NULL && nLength > 0))
 		AfxThrowInvalidArgException();
@@ -208,46 +296,48 @@ void CString::SetString(LPCWSTR pch, int nLength)
 	CStringData* p = GetData();
 	if (!IsNil(p) && !IsShared(p) && p->nAllocLength >= nLength)
 	{
-		memmove(m_pszData, pch, (size_t)nLength * sizeof(wchar_t));
+		memmove(m_pszData, pch, (size_t)nLength * sizeof(C));
 	}
 	else
 	{
 		// A new block; the old one stays alive while copying, so pch may point into it.
-		CStringData* pNew = Allocate<wchar_t>(nLength);
-		memcpy(Chars<wchar_t>(pNew), pch, (size_t)nLength * sizeof(wchar_t));
+		CStringData* pNew = Allocate<C>(nLength);
+		memcpy(Chars<C>(pNew), pch, (size_t)nLength * sizeof(C));
 		Release(p);
 		Attach(pNew);
 	}
 	SetLength(nLength);
 }
 
-void CString::SetNarrow(LPCSTR psz, int nLength)
+// Text of the other character type, converted through CP_ACP; text that does not convert
+// leaves the string empty.
+template<class C> void CStringT<C>::SetOther(PCYSTR psz, int nLength)
 {
 	if (nLength == 0 || psz == NULL)
 	{
 		Empty();
 		return;
 	}
-	int nWide = MultiByteToWideChar(CP_ACP, 0, psz, nLength, NULL, 0);
-	if (nWide <= 0)
+	int nConverted = CharOps<C>::FromOther(psz, nLength, NULL, 0);
+	if (nConverted <= 0)
 	{
 		Empty();
 		return;
 	}
-	CStringData* pNew = Allocate<wchar_t>(nWide);
-	MultiByteToWideChar(CP_ACP, 0, psz, nLength, Chars<wchar_t>(pNew), nWide);
-	pNew->nDataLength = nWide;
-	Chars<wchar_t>(pNew)[nWide] = 0;
+	CStringData* pNew = Allocate<C>(nConverted);
+	CharOps<C>::FromOther(psz, nLength, Chars<C>(pNew), nConverted);
+	pNew->nDataLength = nConverted;
+	Chars<C>(pNew)[nConverted] = 0;
 	Release(GetData());
 	Attach(pNew);
 }
 
-int CString::StringLength(LPCWSTR psz)
+template<class C> int CStringT<C>::StringLength(PCXSTR psz)
 {
 	return Length(psz);
 }
 
-void CString::Empty()
+template<class C> void CStringT<C>::Empty()
 {
 	CStringData* p = GetData();
 	if (IsNil(p))
@@ -259,7 +349,7 @@ void CString::Empty()
 // ---------------------------------------------------------------------------------------------
 // Assignment and concatenation
 
-CString& CString::operator=(const CString& stringSrc)
+template<class C> CStringT<C>& CStringT<C>::operator=(const CStringT& stringSrc)
 {
 	CStringData* pSrc = stringSrc.GetData();
 	CStringData* pOld = GetData();
@@ -272,7 +362,7 @@ CString& CString::operator=(const CString& stringSrc)
 	return *this;
 }
 
-CString& CString::operator=(CString&& stringSrc) noexcept
+template<class C> CStringT<C>& CStringT<C>::operator=(CStringT&& stringSrc) noexcept
 {
 	if (this != &stringSrc)
 	{
@@ -283,68 +373,74 @@ CString& CString::operator=(CString&& stringSrc) noexcept
 	return *this;
 }
 
-CString& CString::operator=(LPCWSTR psz)
+template<class C> CStringT<C>& CStringT<C>::operator=(PCXSTR psz)
 {
 	SetString(psz, StringLength(psz));
 	return *this;
 }
 
-CString& CString::operator=(LPCSTR psz)
+template<class C> CStringT<C>& CStringT<C>::operator=(PCYSTR psz)
 {
-	SetNarrow(psz, Length(psz));
+	SetOther(psz, Length(psz));
 	return *this;
 }
 
-CString& CString::operator=(const unsigned char* psz)
+// Unsigned bytes are narrow text.
+template<class C> CStringT<C>& CStringT<C>::operator=(const unsigned char* psz)
 {
-	return *this = reinterpret_cast<LPCSTR>(psz);
+	LPCSTR p = reinterpret_cast<LPCSTR>(psz);
+	if constexpr (std::is_same<C, char>::value)
+		SetString(p, StringLength(p));
+	else
+		SetOther(p, Length(p));
+	return *this;
 }
 
-CString& CString::operator=(wchar_t ch)
+template<class C> CStringT<C>& CStringT<C>::operator=(XCHAR ch)
 {
 	SetString(&ch, 1);
 	return *this;
 }
 
-CString& CString::operator=(char ch)
+template<class C> CStringT<C>& CStringT<C>::operator=(YCHAR ch)
 {
-	return *this = CString(ch);
+	return *this = CStringT(ch);
 }
 
-CString& CString::operator=(const CStringA& stringSrc)
+template<class C> CStringT<C>& CStringT<C>::operator=(const CStringT<YCHAR>& stringSrc)
 {
-	SetNarrow(stringSrc.GetString(), stringSrc.GetLength());
+	SetOther(stringSrc.GetString(), stringSrc.GetLength());
 	return *this;
 }
 
-void CString::Append(LPCWSTR pch, int nLength)
+template<class C> void CStringT<C>::Append(PCXSTR pch, int nLength)
 {
 	if (nLength < 0 || (pch == NULL && nLength > 0))
 		AfxThrowInvalidArgException();
 	if (nLength == 0)
 		return;
 	int nOld = GetLength();
-	if (nLength > MaxLength<wchar_t>() - nOld)
+	if (nLength > MaxLength<C>() - nOld)
 		AfxThrowMemoryException();
 	// The text to add may lie in this string's own buffer, which PrepareWrite may move.
-	bool bSelf = InRange(pch, m_pszData, nOld);
+	bool bSelf = InRange(pch, static_cast<PCXSTR>(m_pszData), nOld);
 	ptrdiff_t offset = pch - m_pszData;
-	CString keep;
+	CStringT keep;
 	if (bSelf)
 		keep = *this;   // holds the old block while it is read
-	LPWSTR p = PrepareWrite(nOld + nLength);
+	PXSTR p = PrepareWrite(nOld + nLength);
 	if (bSelf)
 		pch = keep.m_pszData + offset;
-	memmove(p + nOld, pch, (size_t)nLength * sizeof(wchar_t));
+	memmove(p + nOld, pch, (size_t)nLength * sizeof(C));
 	SetLength(nOld + nLength);
 }
 
-void CString::Append(LPCWSTR psz)
+template<class C> void CStringT<C>::Append(PCXSTR psz)
 {
 	Append(psz, StringLength(psz));
 }
 
-void CString::Append(const CString& str)
+template<class C> void CStringT<C>::Append(const CStringT& str)
 {
 	if (IsEmpty() && !str.IsEmpty())
 		*this = str;
@@ -352,63 +448,42 @@ void CString::Append(const CString& str)
 		Append(str.m_pszData, str.GetLength());
 }
 
-void CString::AppendChar(wchar_t ch)
+template<class C> void CStringT<C>::AppendChar(XCHAR ch)
 {
 	Append(&ch, 1);
 }
 
-CString& CString::operator+=(const CString& str) { Append(str); return *this; }
-CString& CString::operator+=(LPCWSTR psz) { Append(psz); return *this; }
-CString& CString::operator+=(LPCSTR psz) { Append(CString(psz)); return *this; }
-CString& CString::operator+=(wchar_t ch) { AppendChar(ch); return *this; }
-CString& CString::operator+=(char ch) { Append(CString(ch)); return *this; }
+template<class C> CStringT<C>& CStringT<C>::operator+=(const CStringT& str) { Append(str); return *this; }
+template<class C> CStringT<C>& CStringT<C>::operator+=(PCXSTR psz) { Append(psz); return *this; }
+template<class C> CStringT<C>& CStringT<C>::operator+=(PCYSTR psz) { Append(CStringT(psz)); return *this; }
+template<class C> CStringT<C>& CStringT<C>::operator+=(XCHAR ch) { AppendChar(ch); return *this; }
+template<class C> CStringT<C>& CStringT<C>::operator+=(YCHAR ch) { Append(CStringT(ch)); return *this; }
 
-namespace {
-
-CString Concat(LPCWSTR p1, int n1, LPCWSTR p2, int n2)
+template<class C> CStringT<C> CStringT<C>::Concat(PCXSTR p1, int n1, PCXSTR p2, int n2)
 {
-	CString result;
-	if (n1 > MaxLength<wchar_t>() - n2)
+	CStringT result;
+	if (n1 > MaxLength<C>() - n2)
 		AfxThrowMemoryException();
-	LPWSTR p = result.GetBuffer(n1 + n2);
-	memcpy(p, p1, (size_t)n1 * sizeof(wchar_t));
-	memcpy(p + n1, p2, (size_t)n2 * sizeof(wchar_t));
+	PXSTR p = result.GetBuffer(n1 + n2);
+	if (n1 > 0)
+		memcpy(p, p1, (size_t)n1 * sizeof(C));
+	if (n2 > 0)
+		memcpy(p + n1, p2, (size_t)n2 * sizeof(C));
 	result.ReleaseBufferSetLength(n1 + n2);
 	return result;
 }
 
-} // namespace
-
-CString AFXAPI operator+(const CString& str1, const CString& str2)
-{ return Concat(str1, str1.GetLength(), str2, str2.GetLength()); }
-CString AFXAPI operator+(const CString& str1, LPCWSTR psz2)
-{ return Concat(str1, str1.GetLength(), psz2 ? psz2 : L"", CString::StringLength(psz2)); }
-CString AFXAPI operator+(LPCWSTR psz1, const CString& str2)
-{ return Concat(psz1 ? psz1 : L"", CString::StringLength(psz1), str2, str2.GetLength()); }
-CString AFXAPI operator+(const CString& str1, LPCSTR psz2)
-{ CString s2(psz2); return str1 + s2; }
-CString AFXAPI operator+(LPCSTR psz1, const CString& str2)
-{ CString s1(psz1); return s1 + str2; }
-CString AFXAPI operator+(const CString& str1, wchar_t ch2)
-{ return Concat(str1, str1.GetLength(), &ch2, 1); }
-CString AFXAPI operator+(wchar_t ch1, const CString& str2)
-{ return Concat(&ch1, 1, str2, str2.GetLength()); }
-CString AFXAPI operator+(const CString& str1, char ch2)
-{ return str1 + CString(ch2); }
-CString AFXAPI operator+(char ch1, const CString& str2)
-{ return CString(ch1) + str2; }
-
 // ---------------------------------------------------------------------------------------------
 // Element access
 
-wchar_t CString::GetAt(int iChar) const
+template<class C> typename CStringT<C>::XCHAR CStringT<C>::GetAt(int iChar) const
 {
 	if (iChar < 0 || iChar > GetLength())
 		AfxThrowInvalidArgException();
 	return m_pszData[iChar];
 }
 
-void CString::SetAt(int iChar, wchar_t ch)
+template<class C> void CStringT<C>::SetAt(int iChar, XCHAR ch)
 {
 	int nLength = GetLength();
 	if (iChar < 0 || iChar >= nLength)
@@ -416,7 +491,7 @@ void CString::SetAt(int iChar, wchar_t ch)
 	PrepareWrite(nLength)[iChar] = ch;
 }
 
-void CString::Truncate(int nNewLength)
+template<class C> void CStringT<C>::Truncate(int nNewLength)
 {
 	if (nNewLength < 0 || nNewLength > GetLength())
 		AfxThrowInvalidArgException();
@@ -429,20 +504,24 @@ void CString::Truncate(int nNewLength)
 // ---------------------------------------------------------------------------------------------
 // Comparison
 
-int CString::Compare(LPCWSTR psz) const { return wcscmp(m_pszData, psz ? psz : L""); }
-int CString::CompareNoCase(LPCWSTR psz) const { return _wcsicmp(m_pszData, psz ? psz : L""); }
-int CString::Collate(LPCWSTR psz) const { return wcscoll(m_pszData, psz ? psz : L""); }
-int CString::CollateNoCase(LPCWSTR psz) const { return _wcsicoll(m_pszData, psz ? psz : L""); }
+template<class C> int CStringT<C>::Compare(PCXSTR psz) const
+{ return CharOps<C>::Compare(m_pszData, psz ? psz : CharOps<C>::EmptyText()); }
+template<class C> int CStringT<C>::CompareNoCase(PCXSTR psz) const
+{ return CharOps<C>::CompareNoCase(m_pszData, psz ? psz : CharOps<C>::EmptyText()); }
+template<class C> int CStringT<C>::Collate(PCXSTR psz) const
+{ return CharOps<C>::Collate(m_pszData, psz ? psz : CharOps<C>::EmptyText()); }
+template<class C> int CStringT<C>::CollateNoCase(PCXSTR psz) const
+{ return CharOps<C>::CollateNoCase(m_pszData, psz ? psz : CharOps<C>::EmptyText()); }
 
 // ---------------------------------------------------------------------------------------------
 // Extraction
 
-CString CString::Mid(int iFirst) const
+template<class C> CStringT<C> CStringT<C>::Mid(int iFirst) const
 {
 	return Mid(iFirst, GetLength() - iFirst);
 }
 
-CString CString::Mid(int iFirst, int nCount) const
+template<class C> CStringT<C> CStringT<C>::Mid(int iFirst, int nCount) const
 {
 	int nLength = GetLength();
 	if (iFirst < 0)
@@ -450,56 +529,56 @@ CString CString::Mid(int iFirst, int nCount) const
 	if (nCount < 0)
 		nCount = 0;
 	if (iFirst >= nLength)
-		return CString();
+		return CStringT();
 	if ((long long)iFirst + nCount > nLength)
 		nCount = nLength - iFirst;
 	if (iFirst == 0 && nCount == nLength)
 		return *this;
-	return CString(m_pszData + iFirst, nCount);
+	return CStringT(m_pszData + iFirst, nCount);
 }
 
-CString CString::Left(int nCount) const
+template<class C> CStringT<C> CStringT<C>::Left(int nCount) const
 {
 	if (nCount < 0)
 		nCount = 0;
 	if (nCount >= GetLength())
 		return *this;
-	return CString(m_pszData, nCount);
+	return CStringT(m_pszData, nCount);
 }
 
-CString CString::Right(int nCount) const
+template<class C> CStringT<C> CStringT<C>::Right(int nCount) const
 {
 	int nLength = GetLength();
 	if (nCount < 0)
 		nCount = 0;
 	if (nCount >= nLength)
 		return *this;
-	return CString(m_pszData + nLength - nCount, nCount);
+	return CStringT(m_pszData + nLength - nCount, nCount);
 }
 
-CString CString::SpanIncluding(LPCWSTR pszCharSet) const
+template<class C> CStringT<C> CStringT<C>::SpanIncluding(PCXSTR pszCharSet) const
 {
-	return Left((int)wcsspn(m_pszData, pszCharSet ? pszCharSet : L""));
+	return Left((int)CharOps<C>::SpanIn(m_pszData, pszCharSet ? pszCharSet : CharOps<C>::EmptyText()));
 }
 
-CString CString::SpanExcluding(LPCWSTR pszCharSet) const
+template<class C> CStringT<C> CStringT<C>::SpanExcluding(PCXSTR pszCharSet) const
 {
-	return Left((int)wcscspn(m_pszData, pszCharSet ? pszCharSet : L""));
+	return Left((int)CharOps<C>::SpanOut(m_pszData, pszCharSet ? pszCharSet : CharOps<C>::EmptyText()));
 }
 
 // ---------------------------------------------------------------------------------------------
 // Searching
 
-int CString::Find(wchar_t ch, int iStart) const
+template<class C> int CStringT<C>::Find(XCHAR ch, int iStart) const
 {
 	int nLength = GetLength();
 	if (iStart < 0 || iStart >= nLength)
 		return -1;
-	LPCWSTR p = wcschr(m_pszData + iStart, ch);
+	PCXSTR p = CharOps<C>::FindChar(m_pszData + iStart, ch);
 	return p != NULL ? (int)(p - m_pszData) : -1;
 }
 
-int CString::Find(LPCWSTR pszSub, int iStart) const
+template<class C> int CStringT<C>::Find(PCXSTR pszSub, int iStart) const
 {
 	if (pszSub == NULL)
 		return -1;
@@ -508,28 +587,28 @@ int CString::Find(LPCWSTR pszSub, int iStart) const
 		return -1;
 	if (*pszSub == 0)
 		return iStart;   // msvcrt's wcsstr gives NULL for an empty text, whatever it looks for
-	LPCWSTR p = wcsstr(m_pszData + iStart, pszSub);
+	PCXSTR p = CharOps<C>::FindText(m_pszData + iStart, pszSub);
 	return p != NULL ? (int)(p - m_pszData) : -1;
 }
 
-int CString::ReverseFind(wchar_t ch) const
+template<class C> int CStringT<C>::ReverseFind(XCHAR ch) const
 {
-	LPCWSTR p = wcsrchr(m_pszData, ch);
+	PCXSTR p = CharOps<C>::FindLastChar(m_pszData, ch);
 	return p != NULL ? (int)(p - m_pszData) : -1;
 }
 
-int CString::FindOneOf(LPCWSTR pszCharSet) const
+template<class C> int CStringT<C>::FindOneOf(PCXSTR pszCharSet) const
 {
 	if (pszCharSet == NULL)
 		return -1;
-	LPCWSTR p = wcspbrk(m_pszData, pszCharSet);
+	PCXSTR p = CharOps<C>::FindOneOf(m_pszData, pszCharSet);
 	return p != NULL ? (int)(p - m_pszData) : -1;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Changing
 
-int CString::Replace(wchar_t chOld, wchar_t chNew)
+template<class C> int CStringT<C>::Replace(XCHAR chOld, XCHAR chNew)
 {
 	if (chOld == chNew)
 		return 0;
@@ -542,7 +621,7 @@ int CString::Replace(wchar_t chOld, wchar_t chNew)
 	}
 	if (nCount == 0)
 		return 0;
-	LPWSTR p = PrepareWrite(nLength);
+	PXSTR p = PrepareWrite(nLength);
 	for (int i = 0; i < nLength; ++i)
 	{
 		if (p[i] == chOld)
@@ -551,7 +630,7 @@ int CString::Replace(wchar_t chOld, wchar_t chNew)
 	return nCount;
 }
 
-int CString::Replace(LPCWSTR pszOld, LPCWSTR pszNew)
+template<class C> int CStringT<C>::Replace(PCXSTR pszOld, PCXSTR pszNew)
 {
 	int nOld = StringLength(pszOld);
 	if (nOld == 0)
@@ -559,33 +638,33 @@ int CString::Replace(LPCWSTR pszOld, LPCWSTR pszNew)
 	int nNew = StringLength(pszNew);
 	int nLength = GetLength();
 	int nCount = 0;
-	for (LPCWSTR p = wcsstr(m_pszData, pszOld); p != NULL; p = wcsstr(p + nOld, pszOld))
+	for (PCXSTR p = CharOps<C>::FindText(m_pszData, pszOld); p != NULL; p = CharOps<C>::FindText(p + nOld, pszOld))
 		++nCount;
 	if (nCount == 0)
 		return 0;
 	long long nResult = (long long)nLength + (long long)nCount * (nNew - nOld);
-	if (nResult > MaxLength<wchar_t>())
+	if (nResult > MaxLength<C>())
 		AfxThrowMemoryException();
 	// Built in a string of its own: pszOld and pszNew may point into this one.
-	CString result;
-	LPWSTR pOut = result.GetBuffer((int)nResult);
-	LPCWSTR pIn = m_pszData;
-	for (LPCWSTR p = wcsstr(pIn, pszOld); p != NULL; p = wcsstr(pIn, pszOld))
+	CStringT result;
+	PXSTR pOut = result.GetBuffer((int)nResult);
+	PCXSTR pIn = m_pszData;
+	for (PCXSTR p = CharOps<C>::FindText(pIn, pszOld); p != NULL; p = CharOps<C>::FindText(pIn, pszOld))
 	{
 		size_t nKeep = (size_t)(p - pIn);
-		memcpy(pOut, pIn, nKeep * sizeof(wchar_t));
+		memcpy(pOut, pIn, nKeep * sizeof(C));
 		pOut += nKeep;
-		memcpy(pOut, pszNew, (size_t)nNew * sizeof(wchar_t));
+		memcpy(pOut, pszNew, (size_t)nNew * sizeof(C));
 		pOut += nNew;
 		pIn = p + nOld;
 	}
-	memcpy(pOut, pIn, (size_t)(m_pszData + nLength - pIn) * sizeof(wchar_t));
+	memcpy(pOut, pIn, (size_t)(m_pszData + nLength - pIn) * sizeof(C));
 	result.ReleaseBufferSetLength((int)nResult);
 	*this = result;
 	return nCount;
 }
 
-int CString::Remove(wchar_t chRemove)
+template<class C> int CStringT<C>::Remove(XCHAR chRemove)
 {
 	int nLength = GetLength();
 	int nCount = 0;
@@ -596,7 +675,7 @@ int CString::Remove(wchar_t chRemove)
 	}
 	if (nCount == 0)
 		return 0;
-	LPWSTR p = PrepareWrite(nLength);
+	PXSTR p = PrepareWrite(nLength);
 	int j = 0;
 	for (int i = 0; i < nLength; ++i)
 	{
@@ -607,12 +686,12 @@ int CString::Remove(wchar_t chRemove)
 	return nCount;
 }
 
-int CString::Insert(int iIndex, wchar_t ch)
+template<class C> int CStringT<C>::Insert(int iIndex, XCHAR ch)
 {
-	return Insert(iIndex, CString(ch).GetString());
+	return Insert(iIndex, CStringT(ch).GetString());
 }
 
-int CString::Insert(int iIndex, LPCWSTR psz)
+template<class C> int CStringT<C>::Insert(int iIndex, PCXSTR psz)
 {
 	int nLength = GetLength();
 	if (iIndex < 0)
@@ -622,17 +701,17 @@ int CString::Insert(int iIndex, LPCWSTR psz)
 	int nInsert = StringLength(psz);
 	if (nInsert == 0)
 		return nLength;
-	if (nInsert > MaxLength<wchar_t>() - nLength)
+	if (nInsert > MaxLength<C>() - nLength)
 		AfxThrowMemoryException();
-	CString copy(psz, nInsert);   // psz may point into this string
-	LPWSTR p = PrepareWrite(nLength + nInsert);
-	memmove(p + iIndex + nInsert, p + iIndex, (size_t)(nLength - iIndex) * sizeof(wchar_t));
-	memcpy(p + iIndex, copy.GetString(), (size_t)nInsert * sizeof(wchar_t));
+	CStringT copy(psz, nInsert);   // psz may point into this string
+	PXSTR p = PrepareWrite(nLength + nInsert);
+	memmove(p + iIndex + nInsert, p + iIndex, (size_t)(nLength - iIndex) * sizeof(C));
+	memcpy(p + iIndex, copy.GetString(), (size_t)nInsert * sizeof(C));
 	SetLength(nLength + nInsert);
 	return nLength + nInsert;
 }
 
-int CString::Delete(int iIndex, int nCount)
+template<class C> int CStringT<C>::Delete(int iIndex, int nCount)
 {
 	int nLength = GetLength();
 	if (iIndex < 0)
@@ -645,26 +724,26 @@ int CString::Delete(int iIndex, int nCount)
 		nCount = nLength - iIndex;
 	if (nCount == 0)
 		return nLength;
-	LPWSTR p = PrepareWrite(nLength);
-	memmove(p + iIndex, p + iIndex + nCount, (size_t)(nLength - iIndex - nCount) * sizeof(wchar_t));
+	PXSTR p = PrepareWrite(nLength);
+	memmove(p + iIndex, p + iIndex + nCount, (size_t)(nLength - iIndex - nCount) * sizeof(C));
 	SetLength(nLength - nCount);
 	return nLength - nCount;
 }
 
 // ---------------------------------------------------------------------------------------------
-// Trimming: blanks are what iswspace says (the CRT's rule).
+// Trimming: blanks are what iswspace (isspace for narrow text) says, the CRT's rule.
 
-CString& CString::TrimRight()
+template<class C> CStringT<C>& CStringT<C>::TrimRight()
 {
 	int n = GetLength();
-	while (n > 0 && iswspace(m_pszData[n - 1]))
+	while (n > 0 && CharOps<C>::IsSpace(m_pszData[n - 1]))
 		--n;
 	if (n != GetLength())
 		Truncate(n);
 	return *this;
 }
 
-CString& CString::TrimRight(wchar_t chTarget)
+template<class C> CStringT<C>& CStringT<C>::TrimRight(XCHAR chTarget)
 {
 	int n = GetLength();
 	while (n > 0 && m_pszData[n - 1] == chTarget)
@@ -674,7 +753,7 @@ CString& CString::TrimRight(wchar_t chTarget)
 	return *this;
 }
 
-CString& CString::TrimRight(LPCWSTR pszTargets)
+template<class C> CStringT<C>& CStringT<C>::TrimRight(PCXSTR pszTargets)
 {
 	if (pszTargets == NULL || *pszTargets == 0)
 		return *this;
@@ -686,18 +765,18 @@ CString& CString::TrimRight(LPCWSTR pszTargets)
 	return *this;
 }
 
-CString& CString::TrimLeft()
+template<class C> CStringT<C>& CStringT<C>::TrimLeft()
 {
 	int i = 0;
 	int n = GetLength();
-	while (i < n && iswspace(m_pszData[i]))
+	while (i < n && CharOps<C>::IsSpace(m_pszData[i]))
 		++i;
 	if (i > 0)
 		Delete(0, i);
 	return *this;
 }
 
-CString& CString::TrimLeft(wchar_t chTarget)
+template<class C> CStringT<C>& CStringT<C>::TrimLeft(XCHAR chTarget)
 {
 	int i = 0;
 	int n = GetLength();
@@ -708,7 +787,7 @@ CString& CString::TrimLeft(wchar_t chTarget)
 	return *this;
 }
 
-CString& CString::TrimLeft(LPCWSTR pszTargets)
+template<class C> CStringT<C>& CStringT<C>::TrimLeft(PCXSTR pszTargets)
 {
 	if (pszTargets == NULL || *pszTargets == 0)
 		return *this;
@@ -721,43 +800,43 @@ CString& CString::TrimLeft(LPCWSTR pszTargets)
 	return *this;
 }
 
-CString& CString::Trim() { return TrimRight().TrimLeft(); }
-CString& CString::Trim(wchar_t chTarget) { return TrimRight(chTarget).TrimLeft(chTarget); }
-CString& CString::Trim(LPCWSTR pszTargets) { return TrimRight(pszTargets).TrimLeft(pszTargets); }
+template<class C> CStringT<C>& CStringT<C>::Trim() { return TrimRight().TrimLeft(); }
+template<class C> CStringT<C>& CStringT<C>::Trim(XCHAR chTarget) { return TrimRight(chTarget).TrimLeft(chTarget); }
+template<class C> CStringT<C>& CStringT<C>::Trim(PCXSTR pszTargets) { return TrimRight(pszTargets).TrimLeft(pszTargets); }
 
-CString& CString::MakeUpper()
+template<class C> CStringT<C>& CStringT<C>::MakeUpper()
 {
 	int n = GetLength();
 	if (n > 0)
 	{
-		LPWSTR p = PrepareWrite(n);
+		PXSTR p = PrepareWrite(n);
 		for (int i = 0; i < n; ++i)
-			p[i] = towupper(p[i]);
+			p[i] = CharOps<C>::Upper(p[i]);
 	}
 	return *this;
 }
 
-CString& CString::MakeLower()
+template<class C> CStringT<C>& CStringT<C>::MakeLower()
 {
 	int n = GetLength();
 	if (n > 0)
 	{
-		LPWSTR p = PrepareWrite(n);
+		PXSTR p = PrepareWrite(n);
 		for (int i = 0; i < n; ++i)
-			p[i] = towlower(p[i]);
+			p[i] = CharOps<C>::Lower(p[i]);
 	}
 	return *this;
 }
 
-CString& CString::MakeReverse()
+template<class C> CStringT<C>& CStringT<C>::MakeReverse()
 {
 	int n = GetLength();
 	if (n > 1)
 	{
-		LPWSTR p = PrepareWrite(n);
+		PXSTR p = PrepareWrite(n);
 		for (int i = 0, j = n - 1; i < j; ++i, --j)
 		{
-			wchar_t t = p[i];
+			XCHAR t = p[i];
 			p[i] = p[j];
 			p[j] = t;
 		}
@@ -772,43 +851,43 @@ CString& CString::MakeReverse()
 namespace {
 
 // Formats into a new string after nKeep characters of pszKeep.
-CString FormatAfter(LPCWSTR pszKeep, int nKeep, LPCWSTR pszFormat, va_list args)
+template<class C> CStringT<C> FormatAfter(const C* pszKeep, int nKeep, const C* pszFormat, va_list args)
 {
 	if (pszFormat == NULL)
 		AfxThrowInvalidArgException();
 	va_list sizing;
 	va_copy(sizing, args);
-	int nFormatted = _vscwprintf(pszFormat, sizing);
+	int nFormatted = CharOps<C>::FormatCount(pszFormat, sizing);
 	va_end(sizing);
 	if (nFormatted < 0)
 		AfxThrowInvalidArgException();
-	if (nFormatted > MaxLength<wchar_t>() - nKeep)
+	if (nFormatted > MaxLength<C>() - nKeep)
 		AfxThrowMemoryException();
-	CString result;
-	LPWSTR p = result.GetBuffer(nKeep + nFormatted);
-	memcpy(p, pszKeep, (size_t)nKeep * sizeof(wchar_t));
-	int nWritten = _vsnwprintf(p + nKeep, (size_t)nFormatted + 1, pszFormat, args);
+	CStringT<C> result;
+	C* p = result.GetBuffer(nKeep + nFormatted);
+	memcpy(p, pszKeep, (size_t)nKeep * sizeof(C));
+	int nWritten = CharOps<C>::FormatInto(p + nKeep, (size_t)nFormatted + 1, pszFormat, args);
 	// _vsnwprintf does not terminate a text that fills the buffer exactly.
 	p[nKeep + nFormatted] = 0;
 	if (nWritten < 0 || nWritten > nFormatted)
-		nWritten = (int)wcsnlen(p + nKeep, (size_t)nFormatted);
+		nWritten = (int)CharOps<C>::BoundedLength(p + nKeep, (size_t)nFormatted);
 	result.ReleaseBufferSetLength(nKeep + nWritten);
 	return result;
 }
 
 } // namespace
 
-void CString::FormatV(LPCWSTR pszFormat, va_list args)
+template<class C> void CStringT<C>::FormatV(PCXSTR pszFormat, va_list args)
 {
-	*this = FormatAfter(L"", 0, pszFormat, args);
+	*this = FormatAfter<C>(CharOps<C>::EmptyText(), 0, pszFormat, args);
 }
 
-void CString::AppendFormatV(LPCWSTR pszFormat, va_list args)
+template<class C> void CStringT<C>::AppendFormatV(PCXSTR pszFormat, va_list args)
 {
-	*this = FormatAfter(m_pszData, GetLength(), pszFormat, args);
+	*this = FormatAfter<C>(m_pszData, GetLength(), pszFormat, args);
 }
 
-void AFX_CDECL CString::FormatRaw(LPCWSTR pszFormat, ...)
+template<class C> void AFX_CDECL CStringT<C>::FormatRaw(PCXSTR pszFormat, ...)
 {
 	va_list args;
 	va_start(args, pszFormat);
@@ -824,7 +903,7 @@ void AFX_CDECL CString::FormatRaw(LPCWSTR pszFormat, ...)
 	va_end(args);
 }
 
-void AFX_CDECL CString::AppendFormatRaw(LPCWSTR pszFormat, ...)
+template<class C> void AFX_CDECL CStringT<C>::AppendFormatRaw(PCXSTR pszFormat, ...)
 {
 	va_list args;
 	va_start(args, pszFormat);
@@ -840,9 +919,9 @@ void AFX_CDECL CString::AppendFormatRaw(LPCWSTR pszFormat, ...)
 	va_end(args);
 }
 
-void AFX_CDECL CString::FormatIdRaw(UINT nFormatID, ...)
+template<class C> void AFX_CDECL CStringT<C>::FormatIdRaw(UINT nFormatID, ...)
 {
-	CString format;
+	CStringT format;
 	format.LoadString(nFormatID);
 	va_list args;
 	va_start(args, nFormatID);
@@ -858,9 +937,9 @@ void AFX_CDECL CString::FormatIdRaw(UINT nFormatID, ...)
 	va_end(args);
 }
 
-void AFX_CDECL CString::AppendFormatIdRaw(UINT nFormatID, ...)
+template<class C> void AFX_CDECL CStringT<C>::AppendFormatIdRaw(UINT nFormatID, ...)
 {
-	CString format;
+	CStringT format;
 	format.LoadString(nFormatID);
 	va_list args;
 	va_start(args, nFormatID);
@@ -876,13 +955,12 @@ void AFX_CDECL CString::AppendFormatIdRaw(UINT nFormatID, ...)
 	va_end(args);
 }
 
-void CString::FormatMessageV(LPCWSTR pszFormat, va_list* pArgList)
+template<class C> void CStringT<C>::FormatMessageV(PCXSTR pszFormat, va_list* pArgList)
 {
 	if (pszFormat == NULL)
 		AfxThrowInvalidArgException();
-	LPWSTR pBuffer = NULL;
-	DWORD n = ::FormatMessageW(FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ALLOCATE_BUFFER,
-		pszFormat, 0, 0, reinterpret_cast<LPWSTR>(&pBuffer), 0, pArgList);
+	PXSTR pBuffer = NULL;
+	DWORD n = CharOps<C>::FormatMessageInto(pszFormat, &pBuffer, pArgList);
 	if (n == 0 || pBuffer == NULL)
 		AfxThrowMemoryException();
 	try
@@ -897,7 +975,7 @@ void CString::FormatMessageV(LPCWSTR pszFormat, va_list* pArgList)
 	LocalFree(pBuffer);
 }
 
-void AFX_CDECL CString::FormatMessageRaw(LPCWSTR pszFormat, ...)
+template<class C> void AFX_CDECL CStringT<C>::FormatMessageRaw(PCXSTR pszFormat, ...)
 {
 	va_list args;
 	va_start(args, pszFormat);
@@ -913,9 +991,9 @@ void AFX_CDECL CString::FormatMessageRaw(LPCWSTR pszFormat, ...)
 	va_end(args);
 }
 
-void AFX_CDECL CString::FormatMessageIdRaw(UINT nFormatID, ...)
+template<class C> void AFX_CDECL CStringT<C>::FormatMessageIdRaw(UINT nFormatID, ...)
 {
-	CString format;
+	CStringT format;
 	format.LoadString(nFormatID);
 	va_list args;
 	va_start(args, nFormatID);
@@ -934,12 +1012,12 @@ void AFX_CDECL CString::FormatMessageIdRaw(UINT nFormatID, ...)
 // ---------------------------------------------------------------------------------------------
 // Buffer access
 
-LPWSTR CString::GetBuffer()
+template<class C> typename CStringT<C>::PXSTR CStringT<C>::GetBuffer()
 {
 	return PrepareWrite(GetLength());
 }
 
-LPWSTR CString::GetBuffer(int nMinBufferLength)
+template<class C> typename CStringT<C>::PXSTR CStringT<C>::GetBuffer(int nMinBufferLength)
 {
 	if (nMinBufferLength < 0)
 		AfxThrowInvalidArgException();
@@ -947,14 +1025,14 @@ LPWSTR CString::GetBuffer(int nMinBufferLength)
 	return PrepareWrite(nMinBufferLength > nLength ? nMinBufferLength : nLength);
 }
 
-LPWSTR CString::GetBufferSetLength(int nLength)
+template<class C> typename CStringT<C>::PXSTR CStringT<C>::GetBufferSetLength(int nLength)
 {
-	LPWSTR p = GetBuffer(nLength);
+	PXSTR p = GetBuffer(nLength);
 	SetLength(nLength);
 	return p;
 }
 
-void CString::ReleaseBuffer(int nNewLength)
+template<class C> void CStringT<C>::ReleaseBuffer(int nNewLength)
 {
 	CStringData* p = GetData();
 	if (IsNil(p))
@@ -966,22 +1044,22 @@ void CString::ReleaseBuffer(int nNewLength)
 	if (IsShared(p))
 		Fork(p->nAllocLength);   // written through a buffer that a copy shares: keep both right
 	if (nNewLength == -1)
-		nNewLength = (int)wcsnlen(m_pszData, (size_t)GetData()->nAllocLength);
+		nNewLength = (int)CharOps<C>::BoundedLength(m_pszData, (size_t)GetData()->nAllocLength);
 	SetLength(nNewLength);
 }
 
-void CString::ReleaseBufferSetLength(int nNewLength)
+template<class C> void CStringT<C>::ReleaseBufferSetLength(int nNewLength)
 {
 	ReleaseBuffer(nNewLength);
 }
 
-void CString::Preallocate(int nLength)
+template<class C> void CStringT<C>::Preallocate(int nLength)
 {
 	if (nLength > GetAllocLength())
 		PrepareWrite(nLength);
 }
 
-void CString::FreeExtra()
+template<class C> void CStringT<C>::FreeExtra()
 {
 	CStringData* p = GetData();
 	if (IsNil(p) || p->nAllocLength == p->nDataLength)
@@ -991,42 +1069,52 @@ void CString::FreeExtra()
 		Empty();
 		return;
 	}
-	CString copy(m_pszData, p->nDataLength);
+	CStringT copy(m_pszData, p->nDataLength);
 	*this = copy;
 }
 
 // ---------------------------------------------------------------------------------------------
 
-CString CString::Tokenize(LPCWSTR pszTokens, int& iStart) const
+template<class C> CStringT<C> CStringT<C>::Tokenize(PCXSTR pszTokens, int& iStart) const
 {
 	int nLength = GetLength();
 	if (iStart < 0)
-		return CString();
+		return CStringT();
 	if (pszTokens == NULL || *pszTokens == 0)
 	{
 		if (iStart < nLength)
-			return CString(m_pszData + iStart, nLength - iStart);
+			return CStringT(m_pszData + iStart, nLength - iStart);
 	}
 	else if (iStart < nLength)
 	{
-		LPCWSTR pPlace = m_pszData + iStart;
-		int nIncluding = (int)wcsspn(pPlace, pszTokens);
+		PCXSTR pPlace = m_pszData + iStart;
+		int nIncluding = (int)CharOps<C>::SpanIn(pPlace, pszTokens);
 		if (iStart + nIncluding < nLength)
 		{
 			pPlace += nIncluding;
-			int nExcluding = (int)wcscspn(pPlace, pszTokens);
+			int nExcluding = (int)CharOps<C>::SpanOut(pPlace, pszTokens);
 			int iFrom = iStart + nIncluding;
 			iStart = iFrom + nExcluding + 1;
-			return CString(m_pszData + iFrom, nExcluding);
+			return CStringT(m_pszData + iFrom, nExcluding);
 		}
 	}
 	iStart = -1;
-	return CString();
+	return CStringT();
 }
 
-BSTR CString::AllocSysString() const
+// A BSTR is wide text: a narrow string is converted first.
+template<class C> BSTR CStringT<C>::AllocSysString() const
 {
-	BSTR bstr = ::SysAllocStringLen(m_pszData, (UINT)GetLength());
+	BSTR bstr;
+	if constexpr (std::is_same<C, wchar_t>::value)
+	{
+		bstr = ::SysAllocStringLen(m_pszData, (UINT)GetLength());
+	}
+	else
+	{
+		CStringT<wchar_t> wide(*this);
+		bstr = ::SysAllocStringLen(wide.GetString(), (UINT)wide.GetLength());
+	}
 	if (bstr == NULL)
 		AfxThrowMemoryException();
 	return bstr;
@@ -1036,7 +1124,7 @@ BSTR CString::AllocSysString() const
 // String resources. A block of type RT_STRING holds 16 strings, each a WORD length and that
 // many characters, without terminator; every read is checked against the block's size.
 
-BOOL CString::LoadString(HINSTANCE hInstance, UINT nID)
+template<class C> BOOL CStringT<C>::LoadString(HINSTANCE hInstance, UINT nID)
 {
 	HRSRC hRes = ::FindResourceW(hInstance, MAKEINTRESOURCEW((nID >> 4) + 1), (LPCWSTR)RT_STRING);
 	if (hRes == NULL)
@@ -1059,14 +1147,22 @@ BOOL CString::LoadString(HINSTANCE hInstance, UINT nID)
 	size_t nChars = pBlock[pos];
 	if (nChars == 0 || nChars > nWords - pos - 1)
 		return FALSE;
-	SetString(reinterpret_cast<LPCWSTR>(pBlock + pos + 1), (int)nChars);
+	LPCWSTR pszText = reinterpret_cast<LPCWSTR>(pBlock + pos + 1);
+	if constexpr (std::is_same<C, wchar_t>::value)
+		SetString(pszText, (int)nChars);
+	else
+		SetOther(pszText, (int)nChars);
 	return TRUE;
 }
 
-BOOL CString::LoadString(UINT nID)
+template<class C> BOOL CStringT<C>::LoadString(UINT nID)
 {
 	HINSTANCE hInstance = StringResourceModule(nID);
 	if (hInstance != NULL && LoadString(hInstance, nID))
 		return TRUE;
 	return FALSE;
 }
+
+// The two strings of the class layer (exported as declared in afxstr.h).
+template class CStringT<wchar_t>;
+template class CStringT<char>;

@@ -434,4 +434,48 @@ TEST(CStringResources, LoadStringFromTheProgram)
 	EXPECT_STREQ(formatted, L"A and 7");
 }
 
+// CStringA is the same class template as CString: what the wide string does, the narrow one
+// does with its own CRT functions.
+TEST(CStringNarrow, HasTheWideStringsMethods)
+{
+	CStringA s("  key=value; other  ");
+	EXPECT_EQ(s.Find('='), 5);
+	EXPECT_EQ(s.Find("other"), 13);
+	EXPECT_EQ(s.ReverseFind(' '), 19);
+	EXPECT_EQ(s.FindOneOf(";="), 5);
+	s.Trim();
+	EXPECT_STREQ(s, "key=value; other");
+	int iStart = 0;
+	EXPECT_STREQ(s.Tokenize("=;", iStart), "key");
+	EXPECT_STREQ(s.Tokenize("=;", iStart), "value");
+	EXPECT_STREQ(s.Tokenize("=;", iStart), " other");
+	EXPECT_STREQ(s.Tokenize("=;", iStart), "");
+	EXPECT_EQ(iStart, -1);
+	EXPECT_EQ(s.Replace("e", "E"), 3);
+	EXPECT_STREQ(s, "kEy=valuE; othEr");
+	EXPECT_STREQ(s.SpanIncluding("kEy"), "kEy");
+	EXPECT_STREQ(s.Left(3).MakeLower(), "key");
+	EXPECT_EQ(s.Left(3).CompareNoCase("KEY"), 0);
+
+	CStringA f;
+	f.Format("%s|%S|%d", "narrow", L"wide", 7);
+	EXPECT_STREQ(f, "narrow|wide|7");
+	f.AppendFormat("+%s", CStringA("more"));
+	EXPECT_STREQ(f, "narrow|wide|7+more");
+}
+
+// In the narrow string as in the wide one: equality counts text after an embedded NUL, and a
+// resource id passed as a text pointer loads the string.
+TEST(CStringNarrow, EqualityAndResourceIdsAsInTheWideString)
+{
+	EXPECT_FALSE(CStringA("a\0b", 3) == CStringA("a"));
+	EXPECT_TRUE(CStringA("a\0b", 3) != CStringA("a"));
+	EXPECT_TRUE(CStringA("a\0b", 3) == CStringA("a\0b", 3));
+
+	CStringA narrow(MAKEINTRESOURCEA(1));
+	EXPECT_STREQ(narrow, "first");
+	CString wide(MAKEINTRESOURCEA(1));
+	EXPECT_STREQ(wide, L"first");
+}
+
 } // namespace
