@@ -1,10 +1,6 @@
 // HTTP CONNECT, SOCKS 4 and SOCKS 5 (RFC 1928, user name and password RFC 1929).
-<<<<<<< HEAD:libs/download/BlockingProxyHandshake.cpp
 #include "BlockingProxyHandshake.h"
-=======
-#include "ProxyHandshake.h"
 #include <FieldText.h>
->>>>>>> wip/strings:libs/download/ProxyHandshake.cpp
 #include <HostLookup.h>
 #include <stdio.h>
 #include <string.h>

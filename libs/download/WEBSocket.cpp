@@ -1,12 +1,8 @@
 // The download socket: connection (direct or through a proxy), header and body split, send
 // buffer, time limits.
 #include "WEBSocket.h"
-<<<<<<< HEAD
 #include "BlockingProxyHandshake.h"
-=======
 #include <FieldText.h>
-#include "ProxyHandshake.h"
->>>>>>> wip/strings
 #include <stdlib.h>
 #include <string.h>
 
