@@ -485,18 +485,31 @@ void CGIFImageEx::DestroyImage()
 
 void CGIFImageEx::SwitchNextIndex()
 {
+	// After the last frame, and from any index the caller set outside the frames, the next
+	// one is frame 0 (the test comes before the addition, which could pass the largest int).
 	// A strip lower than one frame has no frames; the index stays at 0.
-	m_nCurrentIndex = (m_nCurrentIndex + 1 >= m_nFrameCount) ? 0 : m_nCurrentIndex + 1;
+	m_nCurrentIndex = (m_nCurrentIndex < 0 || m_nCurrentIndex >= m_nFrameCount - 1)
+		? 0 : m_nCurrentIndex + 1;
+}
+
+bool CGIFImageEx::IsFrameIndex(int nIndex) const
+{
+	// The strip's height is below the largest int, so a frame's offset fits in one.
+	return nIndex >= 0 && nIndex < m_nFrameCount;
 }
 
 bool CGIFImageEx::DrawCurrentImageFrame(CDC* pDC, int nXPos, int nYPos)
 {
+	if (!IsFrameIndex(m_nCurrentIndex))
+		return false;
 	return m_ImageStrip.DrawImage(pDC, nXPos, nYPos, m_wFrameWidth, m_wFrameHeight, 0,
 		m_wFrameHeight * m_nCurrentIndex);
 }
 
 bool CGIFImageEx::DrawCurrentImageFrame(CDC* pDC, int nXPos, int nYPos, int nWidth, int nHeight)
 {
+	if (!IsFrameIndex(m_nCurrentIndex))
+		return false;
 	return m_ImageStrip.DrawImage(pDC, nXPos, nYPos, nWidth, nHeight, 0,
 		m_wFrameHeight * m_nCurrentIndex, m_wFrameWidth, m_wFrameHeight);
 }
@@ -510,6 +523,8 @@ bool CGIFImageEx::DrawImageFrame(CDC* pDC, int nXPos, int nYPos)
 
 bool CGIFImageEx::DrawImageFrame(CDC* pDC, int nXPos, int nYPos, int nIndex)
 {
+	if (!IsFrameIndex(nIndex))
+		return false;
 	return m_ImageStrip.DrawImage(pDC, nXPos, nYPos, m_wFrameWidth, m_wFrameHeight, 0,
 		m_wFrameHeight * nIndex);
 }
