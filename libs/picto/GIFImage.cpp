@@ -405,8 +405,11 @@ bool CGIFImage::LoadFromResource(LPCTSTR pszResourceName, LPCTSTR pszResourceTyp
 
 bool CGIFImage::DrawImageFrame(CDC* pDC, int nXPos, int nYPos, int nIndex)
 {
-	// An index outside the frames draws nothing (no exception leaves the library).
-	if (nIndex < 0 || nIndex >= m_FrameArray.GetCount() || pDC == NULL)
+	// An index outside the frames is the caller's error: the class layer's invalid-argument
+	// exception, which reaches the caller in its own module; nothing is drawn.
+	if (nIndex < 0 || nIndex >= m_FrameArray.GetCount())
+		AfxThrowInvalidArgException();
+	if (pDC == NULL)
 		return false;
 	const tagGIFFrameInfo& frame = m_FrameArray[nIndex];
 	if (frame.pPicture == NULL)
@@ -422,6 +425,7 @@ bool CGIFImage::DrawImageFrame(CDC* pDC, int nXPos, int nYPos, int nIndex)
 
 bool CGIFImage::DrawImageFrame(CDC* pDC, int nXPos, int nYPos)
 {
+	// The current frame is always one of the frames; an image without frames draws nothing.
 	if (m_FrameArray.GetCount() == 0)
 		return false;
 	const bool drawn = DrawImageFrame(pDC, nXPos, nYPos, m_nCurrentFrame);

@@ -78,7 +78,8 @@ public:
 	tagGIFFrameInfo* GetCurrentFrame();
 
 	// Renders the frame with that index at its place in the logical screen at (x, y); an
-	// index outside the frames draws nothing and answers false.
+	// index outside the frames throws CInvalidArgException (AfxThrowInvalidArgException) and
+	// draws nothing.
 	bool DrawImageFrame(CDC* pDC, int nXPos, int nYPos, int nIndex);
 	// Renders the current frame, then moves on to the next (back to 0 after the last).
 	bool DrawImageFrame(CDC* pDC, int nXPos, int nYPos);
