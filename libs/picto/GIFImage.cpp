@@ -1,6 +1,7 @@
 // CGIFImage: the GIF block walker, frame extraction and OLE decoding; CGIFImageEx: PNG strips.
 #include "GIFImage.h"
 #include <string.h>
+#include <new>
 
 namespace {
 
@@ -259,7 +260,17 @@ bool CGIFImage::CreateFrame(tagImageDataInfo& DataInfo, int nGroupStart, int nGr
 	frame.wWidth = ReadWord(descriptor + 5);
 	frame.wHeight = ReadWord(descriptor + 7);
 	frame.pPicture = pPicture;
-	m_FrameArray.Add(frame);
+	// The list grows with the frames the data hold; when it cannot grow the frame is dropped
+	// and the walk ends with the frames made so far.
+	try
+	{
+		m_FrameArray.Add(frame);
+	}
+	catch (const std::bad_alloc&)
+	{
+		pPicture->Release();
+		return false;
+	}
 	return true;
 }
 
