@@ -421,6 +421,12 @@ void RefusesARegionBeyondMemory()
 
 TEST(BitImageRegion, ARegionBeyondMemoryIsRefused)
 {
+	// The sizes above are chosen for the 2 GB of a 32-bit program without the large-address
+	// flag, as the suite's programs are built.
+	SYSTEM_INFO info;
+	::GetSystemInfo(&info);
+	if (reinterpret_cast<ULONG_PTR>(info.lpMaximumApplicationAddress) >= 0x80000000u)
+		GTEST_SKIP() << "the program can address more than 2 GB";
 	RefusesARegionBeyondMemory<CBitImage>();
 	RefusesARegionBeyondMemory<CBitImageEx>();
 }
