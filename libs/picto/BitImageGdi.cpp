@@ -2,7 +2,8 @@
 // (bytes blue, green, red, fourth), so that every source depth behaves alike, and only on the
 // visible part of the box.
 #include "BitImageGdi.h"
-#include <vector>
+#include <memory>
+#include <new>
 
 namespace picto_gdi {
 
@@ -205,9 +206,13 @@ bool ImageRegion(const CImage& image, CRgn& region, int x, int y, int cx, int cy
 	if (x + cx > image.GetWidth()) cx = image.GetWidth() - x;
 	if (y + cy > image.GetHeight()) cy = image.GetHeight() - y;
 
-	region.DeleteObject();
-	std::vector<RECT> runs;
-	if (cx > 0 && cy > 0)
+	// The region is made first; the CRgn object gives up what it held only for a region made.
+	HRGN hRegion = NULL;
+	if (cx <= 0 || cy <= 0)
+	{
+		hRegion = ::CreateRectRgn(0, 0, 0, 0);
+	}
+	else
 	{
 		Scratch part(cx, cy);
 		if (!part.ok())
@@ -217,42 +222,66 @@ bool ImageRegion(const CImage& image, CRgn& region, int x, int y, int cx, int cy
 		const BYTE keyBlue = GetBValue(key);
 		const BYTE keyGreen = GetGValue(key);
 		const BYTE keyRed = GetRValue(key);
-		for (int row = 0; row < cy; ++row)
-		{
-			const BYTE* p = part.row(row);
-			int col = 0;
-			while (col < cx)
+		auto isKey = [&](const BYTE* p) {
+			return p[0] == keyBlue && p[1] == keyGreen && p[2] == keyRed;
+		};
+		// Rows from the top, each scanned left to right for runs of non-key pixels; each run
+		// is the rectangle (start, row, end, row + 1). The first pass only counts them.
+		auto forEachRun = [&](auto onRun) {
+			for (int row = 0; row < cy; ++row)
 			{
-				while (col < cx && p[4 * col] == keyBlue && p[4 * col + 1] == keyGreen
-					&& p[4 * col + 2] == keyRed)
-					++col;
-				const int start = col;
-				while (col < cx && !(p[4 * col] == keyBlue && p[4 * col + 1] == keyGreen
-					&& p[4 * col + 2] == keyRed))
-					++col;
-				if (col > start)
-					runs.push_back(RECT{ start, row, col, row + 1 });
+				const BYTE* p = part.row(row);
+				int col = 0;
+				while (col < cx)
+				{
+					while (col < cx && isKey(p + 4 * col))
+						++col;
+					const int start = col;
+					while (col < cx && !isKey(p + 4 * col))
+						++col;
+					if (col > start)
+						onRun(start, row, col);
+				}
 			}
+		};
+		unsigned long long count = 0;
+		forEachRun([&](int, int, int) { ++count; });
+
+		if (count == 0)
+		{
+			hRegion = ::CreateRectRgn(0, 0, 0, 0);
+		}
+		else
+		{
+			// One region from all runs at once (the same region as joining each run in turn).
+			// Its data are sized by the image: a size beyond what this process can address,
+			// or memory that cannot be had, refuses the region.
+			const unsigned long long bytes = sizeof(RGNDATAHEADER) + count * sizeof(RECT);
+			if (bytes > 0x7FFFFFFFull)
+				return false;
+			std::unique_ptr<BYTE[]> buffer(new (std::nothrow) BYTE[static_cast<size_t>(bytes)]);
+			if (!buffer)
+				return false;
+			RGNDATA* data = reinterpret_cast<RGNDATA*>(buffer.get());
+			data->rdh.dwSize = sizeof(RGNDATAHEADER);
+			data->rdh.iType = RDH_RECTANGLES;
+			data->rdh.nCount = static_cast<DWORD>(count);
+			data->rdh.nRgnSize = static_cast<DWORD>(count * sizeof(RECT));
+			data->rdh.rcBound = RECT{ 0, 0, cx, cy };
+			RECT* next = reinterpret_cast<RECT*>(data->Buffer);
+			forEachRun([&](int start, int row, int end) { *next++ = RECT{ start, row, end, row + 1 }; });
+			hRegion = ::ExtCreateRegion(NULL, static_cast<DWORD>(bytes), data);
 		}
 	}
-
-	// One region from all runs at once: the same region as joining each run in turn, built
-	// in a single call.
-	if (runs.empty())
-		return region.CreateRectRgn(0, 0, 0, 0) != FALSE;
-	const DWORD bytes = static_cast<DWORD>(sizeof(RGNDATAHEADER) + runs.size() * sizeof(RECT));
-	std::vector<BYTE> buffer(bytes);
-	RGNDATA* data = reinterpret_cast<RGNDATA*>(buffer.data());
-	data->rdh.dwSize = sizeof(RGNDATAHEADER);
-	data->rdh.iType = RDH_RECTANGLES;
-	data->rdh.nCount = static_cast<DWORD>(runs.size());
-	data->rdh.nRgnSize = static_cast<DWORD>(runs.size() * sizeof(RECT));
-	data->rdh.rcBound = RECT{ 0, 0, cx, cy };
-	memcpy(data->Buffer, runs.data(), runs.size() * sizeof(RECT));
-	HRGN hRegion = ::ExtCreateRegion(NULL, bytes, data);
 	if (hRegion == NULL)
 		return false;
-	return region.Attach(hRegion) != FALSE;
+	region.DeleteObject();
+	if (!region.Attach(hRegion))
+	{
+		::DeleteObject(hRegion);
+		return false;
+	}
+	return true;
 }
 
 } // namespace picto_gdi

@@ -1,6 +1,7 @@
 // CGIFImage: the GIF block walker, frame extraction and OLE decoding; CGIFImageEx: PNG strips.
 #include "GIFImage.h"
 #include <string.h>
+#include <new>
 
 namespace {
 
@@ -259,7 +260,17 @@ bool CGIFImage::CreateFrame(tagImageDataInfo& DataInfo, int nGroupStart, int nGr
 	frame.wWidth = ReadWord(descriptor + 5);
 	frame.wHeight = ReadWord(descriptor + 7);
 	frame.pPicture = pPicture;
-	m_FrameArray.Add(frame);
+	// The list grows with the frames the data hold; when it cannot grow the frame is dropped
+	// and the walk ends with the frames made so far.
+	try
+	{
+		m_FrameArray.Add(frame);
+	}
+	catch (const std::bad_alloc&)
+	{
+		pPicture->Release();
+		return false;
+	}
 	return true;
 }
 
@@ -405,8 +416,11 @@ bool CGIFImage::LoadFromResource(LPCTSTR pszResourceName, LPCTSTR pszResourceTyp
 
 bool CGIFImage::DrawImageFrame(CDC* pDC, int nXPos, int nYPos, int nIndex)
 {
-	// An index outside the frames draws nothing (no exception leaves the library).
-	if (nIndex < 0 || nIndex >= m_FrameArray.GetCount() || pDC == NULL)
+	// An index outside the frames is the caller's error: the class layer's invalid-argument
+	// exception, which reaches the caller in its own module; nothing is drawn.
+	if (nIndex < 0 || nIndex >= m_FrameArray.GetCount())
+		AfxThrowInvalidArgException();
+	if (pDC == NULL)
 		return false;
 	const tagGIFFrameInfo& frame = m_FrameArray[nIndex];
 	if (frame.pPicture == NULL)
@@ -422,6 +436,7 @@ bool CGIFImage::DrawImageFrame(CDC* pDC, int nXPos, int nYPos, int nIndex)
 
 bool CGIFImage::DrawImageFrame(CDC* pDC, int nXPos, int nYPos)
 {
+	// The current frame is always one of the frames; an image without frames draws nothing.
 	if (m_FrameArray.GetCount() == 0)
 		return false;
 	const bool drawn = DrawImageFrame(pDC, nXPos, nYPos, m_nCurrentFrame);
@@ -485,18 +500,31 @@ void CGIFImageEx::DestroyImage()
 
 void CGIFImageEx::SwitchNextIndex()
 {
+	// After the last frame, and from any index the caller set outside the frames, the next
+	// one is frame 0 (the test comes before the addition, which could pass the largest int).
 	// A strip lower than one frame has no frames; the index stays at 0.
-	m_nCurrentIndex = (m_nCurrentIndex + 1 >= m_nFrameCount) ? 0 : m_nCurrentIndex + 1;
+	m_nCurrentIndex = (m_nCurrentIndex < 0 || m_nCurrentIndex >= m_nFrameCount - 1)
+		? 0 : m_nCurrentIndex + 1;
+}
+
+bool CGIFImageEx::IsFrameIndex(int nIndex) const
+{
+	// The strip's height is below the largest int, so a frame's offset fits in one.
+	return nIndex >= 0 && nIndex < m_nFrameCount;
 }
 
 bool CGIFImageEx::DrawCurrentImageFrame(CDC* pDC, int nXPos, int nYPos)
 {
+	if (!IsFrameIndex(m_nCurrentIndex))
+		return false;
 	return m_ImageStrip.DrawImage(pDC, nXPos, nYPos, m_wFrameWidth, m_wFrameHeight, 0,
 		m_wFrameHeight * m_nCurrentIndex);
 }
 
 bool CGIFImageEx::DrawCurrentImageFrame(CDC* pDC, int nXPos, int nYPos, int nWidth, int nHeight)
 {
+	if (!IsFrameIndex(m_nCurrentIndex))
+		return false;
 	return m_ImageStrip.DrawImage(pDC, nXPos, nYPos, nWidth, nHeight, 0,
 		m_wFrameHeight * m_nCurrentIndex, m_wFrameWidth, m_wFrameHeight);
 }
@@ -510,6 +538,8 @@ bool CGIFImageEx::DrawImageFrame(CDC* pDC, int nXPos, int nYPos)
 
 bool CGIFImageEx::DrawImageFrame(CDC* pDC, int nXPos, int nYPos, int nIndex)
 {
+	if (!IsFrameIndex(nIndex))
+		return false;
 	return m_ImageStrip.DrawImage(pDC, nXPos, nYPos, m_wFrameWidth, m_wFrameHeight, 0,
 		m_wFrameHeight * nIndex);
 }

@@ -168,24 +168,28 @@ TEST_F(MissionManagerTest, CloseDelay)
 	EXPECT_EQ(NULL, Manager.GetSafeHwnd());
 	EXPECT_EQ(SOCKET_STATUS_CONNECT, Manager.GetSocketStatus());
 
-	// The last one, deferred: the connection stays for the delay, with the hidden window.
+	// The last one, deferred: the connection stays, with the hidden window.
 	Manager.ConcludeMissionItem(&B, true);
 	EXPECT_NE(nullptr, Manager.GetSafeHwnd());
 	EXPECT_EQ(SOCKET_STATUS_CONNECT, Manager.GetSocketStatus());
-	PumpFor(300);
-	EXPECT_EQ(SOCKET_STATUS_CONNECT, Manager.GetSocketStatus());
 
-	// Activation within the delay cancels the close and is told at once.
+	// Activation within the delay cancels the close and is told at once. No message has been
+	// handled since the conclusion, so the delay's timer cannot have closed it meanwhile,
+	// however long the machine took.
 	size_t nLinks = A.Count(MissionEvent::LINK);
 	ASSERT_TRUE(Manager.AvtiveMissionItem(&A, false));
 	EXPECT_EQ(nLinks + 1, A.Count(MissionEvent::LINK));
 	EXPECT_EQ(NULL, Manager.GetSafeHwnd());
-	PumpFor(1500);
-	EXPECT_EQ(SOCKET_STATUS_CONNECT, Manager.GetSocketStatus());
+	// The cancelled close does not come, also well after the delay.
+	EXPECT_FALSE(PumpUntil([&] { return Manager.GetSocketStatus() != SOCKET_STATUS_CONNECT; }, 1500));
 
-	// Deferred again: closed once the delay has run out, without a shut to the missions.
+	// Deferred again: closed once the delay has run out and not before (a busy machine makes
+	// it later, never earlier; the slack is the timer's granularity), without a shut to the
+	// missions.
+	const DWORD dwConcluded = GetTickCount();
 	Manager.ConcludeMissionItem(&A, true);
 	ASSERT_TRUE(PumpUntil([&] { return Manager.GetSocketStatus() == SOCKET_STATUS_IDLE; }, 5000));
+	EXPECT_GE(GetTickCount() - dwConcluded, 900u);
 	EXPECT_EQ(NULL, Manager.GetSafeHwnd());
 	EXPECT_EQ(0u, A.Count(MissionEvent::SHUT));
 

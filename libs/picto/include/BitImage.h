@@ -80,7 +80,8 @@ public:
 
 	// The pixels of the part that are not the key colour, as rectangles of one row each, in
 	// coordinates relative to the part. The region is made anew (a region held before by the
-	// CRgn object is deleted).
+	// CRgn object is deleted). A part whose region needs more memory than can be had is
+	// refused with false, and the CRgn object keeps what it held.
 	bool CreateImageRegion(CRgn& ImageRgn, COLORREF crTransColor);
 	bool CreateImageRegion(CRgn& ImageRgn, int nXSrcPos, int nYSrcPos, int nSrcWidth,
 		int nSrcHeight, COLORREF crTransColor);

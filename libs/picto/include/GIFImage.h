@@ -78,7 +78,8 @@ public:
 	tagGIFFrameInfo* GetCurrentFrame();
 
 	// Renders the frame with that index at its place in the logical screen at (x, y); an
-	// index outside the frames draws nothing and answers false.
+	// index outside the frames throws CInvalidArgException (AfxThrowInvalidArgException) and
+	// draws nothing.
 	bool DrawImageFrame(CDC* pDC, int nXPos, int nYPos, int nIndex);
 	// Renders the current frame, then moves on to the next (back to 0 after the last).
 	bool DrawImageFrame(CDC* pDC, int nXPos, int nYPos);
@@ -128,10 +129,12 @@ public:
 	int GetFrameCount() const { return m_nFrameCount; }
 	int GetCurrentIndex() const { return m_nCurrentIndex; }
 	void SetCurrentIndex(int nIndex) { m_nCurrentIndex = nIndex; }
-	// Moves on to the next frame, back to 0 after the last.
+	// Moves on to the next frame, back to 0 after the last (and from an index outside the
+	// frames).
 	void SwitchNextIndex();
 
-	// The current frame unscaled, or scaled to cx x cy; the index does not move.
+	// The current frame unscaled, or scaled to cx x cy; the index does not move. An index
+	// outside the frames draws nothing and answers false, here and below.
 	bool DrawCurrentImageFrame(CDC* pDC, int nXPos, int nYPos);
 	bool DrawCurrentImageFrame(CDC* pDC, int nXPos, int nYPos, int nWidth, int nHeight);
 	// The current frame unscaled, then the next index.
@@ -140,6 +143,8 @@ public:
 	bool DrawImageFrame(CDC* pDC, int nXPos, int nYPos, int nIndex);
 
 protected:
+	bool IsFrameIndex(int nIndex) const;
+
 	WORD m_wFrameWidth;
 	WORD m_wFrameHeight;
 	int m_nCurrentIndex;

@@ -2,6 +2,8 @@
 // keys, stretching, clipping, tiling and regions, checked pixel by pixel in memory DIBs.
 #include <Picto.h>
 #include <gtest/gtest.h>
+#include <string.h>
+#include <exception>
 #include <vector>
 #include "dib_target.h"
 #include "gdi_count.h"
@@ -375,6 +377,85 @@ TEST(BitImageRegion, RunsOfNonKeyPixels)
 	ASSERT_TRUE(image.CreateImageRegion(region, 0, 1, 5, 1, kKey));
 	EXPECT_EQ(0, ::GetObjectType(old));
 	EXPECT_EQ(2u, RegionRects(region).size());
+}
+
+// A region that asks for more memory than a 32-bit process has: a 16384 x 8192 bitmap whose
+// pixels alternate between black and the key makes 67 million one-pixel runs, 1 GB of region
+// data beside the 512 MB working copy of the pixels (and the system's own copy of the region
+// after that). The answer is a refusal; the region held before and the image stay usable.
+template <class Image>
+void RefusesARegionBeyondMemory()
+{
+	Image image;
+	ASSERT_TRUE(image.Create(16384, 8192, 1));   // grey ramp: 0 black, 1 white
+	for (int y = 0; y < image.GetHeight(); ++y)
+		memset(image.GetPixelAddress(0, y), 0x55, image.GetWidth() / 8);
+	const COLORREF white = RGB(255, 255, 255);
+
+	CRgn region;
+	ASSERT_TRUE(region.CreateRectRgn(1, 2, 3, 4));
+	const HGDIOBJ before = region.GetSafeHandle();
+	bool answer = true;
+	try
+	{
+		answer = image.CreateImageRegion(region, white);
+	}
+	catch (const std::exception& e)
+	{
+		FAIL() << "an exception left the region builder: " << e.what();
+	}
+	catch (...)
+	{
+		FAIL() << "an exception left the region builder";
+	}
+	EXPECT_FALSE(answer);
+	EXPECT_EQ(before, region.GetSafeHandle());
+	EXPECT_TRUE(InRegion(region, 1, 2));
+
+	// A small part of the same image still makes its region: black at the even columns.
+	ASSERT_TRUE(image.CreateImageRegion(region, 0, 0, 8, 2, white));
+	for (int x = 0; x < 10; ++x)
+		for (int y = 0; y < 3; ++y)
+			EXPECT_EQ(x < 8 && y < 2 && x % 2 == 0, InRegion(region, x, y)) << x << "," << y;
+}
+
+TEST(BitImageRegion, ARegionBeyondMemoryIsRefused)
+{
+	// The sizes above are chosen for the 2 GB of a 32-bit program without the large-address
+	// flag, as the suite's programs are built.
+	SYSTEM_INFO info;
+	::GetSystemInfo(&info);
+	if (reinterpret_cast<ULONG_PTR>(info.lpMaximumApplicationAddress) >= 0x80000000u)
+		GTEST_SKIP() << "the program can address more than 2 GB";
+	RefusesARegionBeyondMemory<CBitImage>();
+	RefusesARegionBeyondMemory<CBitImageEx>();
+}
+
+// The stretched forms work on a copy of the whole box: a box of 40000 x 40000 asks for 6.4 GB,
+// which is refused, and the target stays as it was.
+TEST(BitImageDraw, AStretchedBoxBeyondMemoryIsRefused)
+{
+	CBitImage image;
+	image.LoadFromResource(Module(), IDB_STRIP5);
+	CBitImageEx imageEx;
+	imageEx.LoadFromResource(NULL, Module(), IDB_STRIP5);
+	DibTarget target(30, 20, RGB(1, 2, 3));
+	TargetDC dc(target);
+	const int n = 40000;
+	try
+	{
+		EXPECT_FALSE(image.AlphaDrawImage(&dc, 0, 0, n, n, 0, 0, 10, 6, 255));
+		EXPECT_FALSE(image.BlendDrawImage(&dc, 0, 0, n, n, 0, 0, 10, 6, kKey, 255));
+		EXPECT_FALSE(image.TransDrawImage(&dc, 0, 0, n, n, 0, 0, 10, 6, kKey));
+		EXPECT_FALSE(imageEx.AlphaDrawImage(&dc, 0, 0, n, n, 0, 0, 10, 6, 255));
+		EXPECT_FALSE(imageEx.BlendDrawImage(&dc, 0, 0, n, n, 0, 0, 10, 6, kKey, 255));
+		EXPECT_FALSE(imageEx.TransDrawImage(&dc, 0, 0, n, n, 0, 0, 10, 6, kKey));
+	}
+	catch (...)
+	{
+		FAIL() << "an exception left a stretched draw";
+	}
+	EXPECT_TRUE(target.AllAre(0, 0, 30, 20, RGB(1, 2, 3)));
 }
 
 TEST(BitImageHelpers, VisibleAreaAndIntersection)

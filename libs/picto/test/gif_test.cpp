@@ -2,6 +2,7 @@
 // loaders, and malformed data refused without a read past its end.
 #include <Picto.h>
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <string>
 #include "dib_target.h"
 #include "gdi_count.h"
@@ -328,14 +329,67 @@ TEST(GifDraw, FramesAtTheirPlacesTheRightWayUp)
 	EXPECT_EQ(RGB(9, 9, 9), target.At(10, 10));
 	EXPECT_EQ(0, image.GetCurrentIndex());   // drawing by index does not move it
 
-	// Indexes outside the frames draw nothing; an empty image draws nothing.
+	// An empty image draws nothing from its current frame.
 	target.Fill(RGB(9, 9, 9));
-	EXPECT_FALSE(image.DrawImageFrame(&dc, 0, 0, 2));
-	EXPECT_FALSE(image.DrawImageFrame(&dc, 0, 0, -1));
 	CGIFImage empty;
 	EXPECT_FALSE(empty.DrawImageFrame(&dc, 0, 0));
 	EXPECT_EQ(nullptr, empty.GetCurrentFrame());
 	EXPECT_TRUE(target.AllAre(0, 0, 20, 20, RGB(9, 9, 9)));
+}
+
+// The class layer's invalid-argument exception thrown inside Picto.dll and caught here, in
+// another module, as the callers catch it.
+bool ThrowsInvalidArg(CGIFImage& image, CDC* pDC, int nIndex)
+{
+	try
+	{
+		image.DrawImageFrame(pDC, 0, 0, nIndex);
+	}
+	catch (CInvalidArgException* e)
+	{
+		e->Delete();
+		return true;
+	}
+	catch (...)
+	{
+		ADD_FAILURE() << "another exception for index " << nIndex;
+	}
+	return false;
+}
+
+TEST(GifDraw, IndexesOutsideTheFramesAreRejectedWithTheInvalidArgumentException)
+{
+	CGIFImage image;
+	ASSERT_TRUE(Load(image, ThreeFrames()));
+	DibTarget target(8, 6, RGB(9, 9, 9));
+	TargetDC dc(target);
+
+	const int outside[] = { 3, 4, -1, INT_MAX, INT_MIN };
+	for (int index : outside)
+	{
+		SCOPED_TRACE(index);
+		EXPECT_TRUE(ThrowsInvalidArg(image, &dc, index));
+	}
+	CGIFImage empty;
+	EXPECT_TRUE(ThrowsInvalidArg(empty, &dc, 0));
+	// Nothing was drawn, the current frame did not move, and the image still draws.
+	EXPECT_TRUE(target.AllAre(0, 0, 8, 6, RGB(9, 9, 9)));
+	EXPECT_EQ(0, image.GetCurrentIndex());
+	EXPECT_TRUE(image.DrawImageFrame(&dc, 0, 0, 2));
+	EXPECT_EQ(RGB(0, 255, 0), target.At(6, 4));
+
+	// The framework's own handlers catch it too, as the base class.
+	bool caught = false;
+	TRY
+	{
+		image.DrawImageFrame(&dc, 0, 0, 3);
+	}
+	CATCH(CException, e)
+	{
+		caught = e->IsKindOf(RUNTIME_CLASS(CInvalidArgException)) != FALSE;
+	}
+	END_CATCH
+	EXPECT_TRUE(caught);
 }
 
 TEST(GifLoad, FromFileAndResources)

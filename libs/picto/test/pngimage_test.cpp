@@ -1,6 +1,7 @@
 // CPngImage and CPngImageEx without a renderer (GDI+), and the PNG strips of CGIFImageEx.
 #include <Picto.h>
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <stdlib.h>
 #include <string>
 #include "dib_target.h"
@@ -230,6 +231,41 @@ TEST(GifStrip, FramesStackedVertically)
 	EXPECT_TRUE(strip.IsNull());
 	EXPECT_EQ(0, strip.GetFrameCount());
 	EXPECT_EQ(0, strip.GetCurrentIndex());
+}
+
+TEST(GifStrip, IndexesOutsideTheFramesComeBackToTheFirst)
+{
+	CGIFImageEx strip;
+	ASSERT_TRUE(strip.LoadFromResource(Module(), L"STRIP110", 11));
+	ASSERT_EQ(10, strip.GetFrameCount());
+
+	// An index set by the caller outside the frames moves on to frame 0, never past the
+	// largest int into negative indexes.
+	const int starts[] = { INT_MAX, INT_MAX - 1, 10, 9, -1, -7, INT_MIN };
+	for (int start : starts)
+	{
+		SCOPED_TRACE(start);
+		strip.SetCurrentIndex(start);
+		strip.SwitchNextIndex();
+		EXPECT_EQ(0, strip.GetCurrentIndex());
+	}
+
+	// Drawing from such an index draws nothing (the frame's offset would not fit in an int)
+	// and still moves on to frame 0.
+	DibTarget target(40, 30, RGB(0, 0, 0));
+	TargetDC dc(target);
+	const int outside[] = { INT_MAX, 10, -1, INT_MIN };
+	for (int index : outside)
+	{
+		SCOPED_TRACE(index);
+		EXPECT_FALSE(strip.DrawImageFrame(&dc, 0, 0, index));
+		strip.SetCurrentIndex(index);
+		EXPECT_FALSE(strip.DrawCurrentImageFrame(&dc, 0, 0));
+		EXPECT_FALSE(strip.DrawCurrentImageFrame(&dc, 0, 0, 16, 6));
+		EXPECT_FALSE(strip.DrawImageFrame(&dc, 0, 0));
+		EXPECT_EQ(0, strip.GetCurrentIndex());
+	}
+	EXPECT_TRUE(target.AllAre(0, 0, 40, 30, RGB(0, 0, 0)));
 }
 
 TEST(GifStrip, StripLowerThanOneFrameHasNoFrames)

@@ -7,6 +7,7 @@
 #include <string.h>
 #include <string>
 #include <vector>
+#include "VtableSlot.h"
 
 using namespace tether;
 
@@ -233,32 +234,28 @@ TEST(ProxyHandshake, RefusesUnknownTypes)
 	EXPECT_EQ(HANDSHAKE_FAILED, Handshake.Feed(&cb, 1));
 }
 
-// The slot of each operation as callers built against the interface call it (the Itanium C++
-// ABI, which mingw's g++ uses, stores a virtual member pointer as 1 + the slot's byte offset).
-template<typename T>
-int SlotOf(T pMember)
-{
-	static_assert(sizeof(pMember) == 2 * sizeof(void*), "a member function pointer is two words");
-	ptrdiff_t nValue;
-	memcpy(&nValue, &pMember, sizeof(nValue));
-	return int((nValue - 1) / sizeof(void*));
-}
+// The slot of each operation as callers built against the interface call it.
+using kivo_test::VtableSlot;
 
 TEST(TCPSocketInterface, OperationsKeepTheirSlots)
 {
-	EXPECT_EQ(0, SlotOf(&ITCPSocket::Release));
-	EXPECT_EQ(1, SlotOf(&ITCPSocket::QueryInterface));
-	EXPECT_EQ(2, SlotOf(&ITCPSocket::GetSocketID));
-	EXPECT_EQ(3, SlotOf(&ITCPSocket::SetTCPSocketSink));
-	EXPECT_EQ(4, SlotOf(&ITCPSocket::GetSocketStatus));
-	EXPECT_EQ(8, SlotOf(&ITCPSocket::SetProxyServerInfo));
-	EXPECT_EQ(9, SlotOf(&ITCPSocket::CloseSocket));
-	EXPECT_EQ(10, SlotOf(static_cast<BYTE (ITCPSocket::*)(LPCWSTR, WORD)>(&ITCPSocket::Connect)));
-	EXPECT_EQ(11, SlotOf(static_cast<BYTE (ITCPSocket::*)(DWORD, WORD)>(&ITCPSocket::Connect)));
-	EXPECT_EQ(12, SlotOf(static_cast<bool (ITCPSocket::*)(WORD, WORD, VOID*, WORD)>(&ITCPSocket::SendData)));
-	EXPECT_EQ(13, SlotOf(static_cast<bool (ITCPSocket::*)(WORD, WORD)>(&ITCPSocket::SendData)));
+	EXPECT_EQ(0, VtableSlot(&ITCPSocket::Release));
+	EXPECT_EQ(1, VtableSlot(&ITCPSocket::QueryInterface));
+	EXPECT_EQ(2, VtableSlot(&ITCPSocket::GetSocketID));
+	EXPECT_EQ(3, VtableSlot(&ITCPSocket::SetTCPSocketSink));
+	EXPECT_EQ(4, VtableSlot(&ITCPSocket::GetSocketStatus));
+	EXPECT_EQ(8, VtableSlot(&ITCPSocket::SetProxyServerInfo));
+	EXPECT_EQ(9, VtableSlot(&ITCPSocket::CloseSocket));
+	EXPECT_EQ(10, VtableSlot(static_cast<BYTE (ITCPSocket::*)(LPCWSTR, WORD)>(&ITCPSocket::Connect)));
+	EXPECT_EQ(11, VtableSlot(static_cast<BYTE (ITCPSocket::*)(DWORD, WORD)>(&ITCPSocket::Connect)));
+	EXPECT_EQ(12, VtableSlot(static_cast<bool (ITCPSocket::*)(WORD, WORD, VOID*, WORD)>(&ITCPSocket::SendData)));
+	EXPECT_EQ(13, VtableSlot(static_cast<bool (ITCPSocket::*)(WORD, WORD)>(&ITCPSocket::SendData)));
 
-	EXPECT_EQ(2, SlotOf(&ITCPSocketSink::OnEventTCPSocketLink));
-	EXPECT_EQ(3, SlotOf(&ITCPSocketSink::OnEventTCPSocketShut));
-	EXPECT_EQ(4, SlotOf(&ITCPSocketSink::OnEventTCPSocketRead));
+	EXPECT_EQ(2, VtableSlot(&ITCPSocketSink::OnEventTCPSocketLink));
+	EXPECT_EQ(3, VtableSlot(&ITCPSocketSink::OnEventTCPSocketShut));
+	EXPECT_EQ(4, VtableSlot(&ITCPSocketSink::OnEventTCPSocketRead));
+
+	// Nothing after the last operation: neither interface has a virtual destructor.
+	EXPECT_EQ(14, kivo_test::VtableSlotCount<ITCPSocket>());
+	EXPECT_EQ(5, kivo_test::VtableSlotCount<ITCPSocketSink>());
 }

@@ -340,7 +340,7 @@ TEST(TCPSocket, CloseAndReleaseInsideARead)
 			if (e.kind == Event::READ) c->CloseSocket();
 		};
 		ASSERT_TRUE(c.ConnectTo(L"Burst3"));
-		PumpUntil([&] { return c.Sink.Count(Event::READ) > 0; });
+		ASSERT_TRUE(PumpUntil([&] { return c.Sink.Count(Event::READ) > 0; }));
 		PumpFor(300);
 		EXPECT_EQ(1u, c.Sink.Count(Event::READ));
 		EXPECT_EQ(0u, c.Sink.Count(Event::SHUT));
@@ -356,7 +356,7 @@ TEST(TCPSocket, CloseAndReleaseInsideARead)
 			}
 		};
 		ASSERT_TRUE(c.ConnectTo(L"Burst3"));
-		PumpUntil([&] { return c.Sink.Count(Event::READ) > 0; });
+		ASSERT_TRUE(PumpUntil([&] { return c.Sink.Count(Event::READ) > 0; }));
 		PumpFor(300);
 		EXPECT_EQ(1u, c.Sink.Count(Event::READ));
 		EXPECT_EQ(nullptr, c.pSocket);
@@ -372,7 +372,7 @@ TEST(TCPSocket, CloseAndReleaseInsideARead)
 			}
 		};
 		ASSERT_EQ(0, c->Connect(Loopback(), PeerPort(L"Send50")));
-		PumpUntil([&] { return c.Sink.Count(Event::LINK) > 0; });
+		ASSERT_TRUE(PumpUntil([&] { return c.Sink.Count(Event::LINK) > 0; }));
 		PumpFor(300);
 		EXPECT_EQ(1u, c.Sink.m_Events.size());
 	}

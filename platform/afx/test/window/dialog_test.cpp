@@ -67,7 +67,8 @@ protected:
 void PressKey(HWND hWnd, WPARAM vk, size_t nTraceBefore)
 {
 	::PostMessage(hWnd, WM_KEYDOWN, vk, 1);
-	afxtest::PumpUntil([&] { return g_trace.size() > nTraceBefore; }, 2000);
+	EXPECT_TRUE(afxtest::PumpUntil([&] { return g_trace.size() > nTraceBefore; }, 5000))
+		<< "the key was not handled";
 	afxtest::PumpPending();
 }
 
