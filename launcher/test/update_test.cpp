@@ -337,6 +337,101 @@ TEST_F(UpdateRun, AManifestThatCannotBeHadFallsBackToTheMarker)
     EXPECT_NE(std::string::npos, install->Log().find("清单解析失败：更新清单有损坏的行"));
 }
 
+// Every file under a folder (relative path -> bytes), for comparing an installation before
+// and after a run.
+void ListFiles(const std::wstring& dir, const std::wstring& prefix,
+               std::map<std::wstring, std::string>& files)
+{
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((dir + prefix + L"*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            ListFiles(dir, prefix + name + L"\\", files);
+        else
+            files[prefix + name] = vt::ReadBytes(dir + prefix + name);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
+// What a run may change in an installation that it leaves as it is: its log and the stand-in
+// lobby's record of its starts.
+std::map<std::wstring, std::string> InstalledFiles(const vt::Installation& install)
+{
+    std::map<std::wstring, std::string> files;
+    ListFiles(install.Dir(), L"", files);
+    files.erase(L"LauncherLog.txt");
+    files.erase(L"LobbyStarts.txt");
+    return files;
+}
+
+// Manifests of a broken or hostile server whose entries name a file other than the one they
+// say, or a device: each is refused as a whole, before anything is downloaded, and the launcher
+// goes on with the complete installation it has.
+TEST_F(UpdateRun, AManifestWithEntriesThatNameAnotherFileIsRefused)
+{
+    InstallFresh();
+    Serve(L"hostile");
+    const std::map<std::wstring, std::string> installed = InstalledFiles(*install);
+    ASSERT_TRUE(installed.count(L"Lobby.exe") && installed.count(L"LauncherReady.Lobby.exe.txt"));
+
+    // The tree's manifest is the good one with one hostile line added; every hostile entry
+    // points at a body on the server that differs from the installed file, so that it would
+    // be downloaded.
+    const std::wstring tree = vt::WwwDir() + Tree(L"hostile") + L"\\";
+    const std::string good = vt::ReadBytes(vt::WwwDir() + Tree(L"v1") + L"\\manifest.txt");
+    ASSERT_EQ(0u, good.find("Vorlo-manifest 1\n"));
+    const std::string evil = "not the file it claims to be\n";
+    const std::string digest = vt::Sha256Of(evil);
+    ASSERT_TRUE(vt::WriteBytes(tree + L"files\\" + vt::Widen(digest) + L".bin", evil));
+    auto line = [&](const std::string& flags, const std::string& path) {
+        return digest + "\t" + std::to_string(evil.size()) + "\t" + flags + "\t" + path + "\n";
+    };
+    const std::string nul("\0", 1);
+    struct Case {
+        const char* name;
+        std::string lines;
+    } cases[] = {
+        {"a NUL after the lobby's name", line("-", "Lobby.exe" + nul)},
+        {"a NUL inside a path", line("-", "Lobby.exe" + nul + ".new")},
+        {"a NUL in a game key", line("-@xq.exe" + nul, "xq\\extra.dat")},
+        {"the lobby twice", line("-", "Lobby.exe")},
+        {"the lobby twice in other case", line("-", "LOBBY.exe")},
+        {"a file in a folder twice in other case", line("-", "skin/lobby/FRAME.PNG")},
+        {"NUL", line("-", "NUL")},
+        {"COM1", line("-", "COM1")},
+        {"a device in a folder", line("-", "sub\\nul.txt")},
+        {"the launcher with a trailing dot", line("-", "Vorlo.exe.")},
+        {"the lobby with a trailing blank", line("-", "Lobby.exe ")},
+        {"the launcher behind a dot component", line("-", ".\\Vorlo.exe")},
+    };
+    FileRequests(L"hostile");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(vt::WriteBytes(tree + L"manifest.txt", good + c.lines));
+        DeleteFileW(install->Path(L"LauncherLog.txt").c_str());
+        size_t startsBefore = install->LobbyStarts().size();
+
+        EXPECT_EQ(0, install->Run(L"")) << Narrow(install->lastFailure);
+        std::string log = install->Log();
+        EXPECT_NE(std::string::npos, log.find("清单解析失败：更新清单包含非法条目")) << log;
+        EXPECT_NE(std::string::npos, log.find("跳过热更，继续使用已完整安装的本地版本")) << log;
+        EXPECT_EQ(0u, FileRequests(L"hostile")) << "nothing was downloaded";
+        // Every file as it was: nothing written, moved, deleted or added.
+        std::map<std::wstring, std::string> now = InstalledFiles(*install);
+        for (const auto& file : installed)
+            EXPECT_TRUE(now.count(file.first) && now[file.first] == file.second)
+                << Narrow(file.first) << " changed or went";
+        for (const auto& file : now)
+            EXPECT_TRUE(installed.count(file.first)) << Narrow(file.first) << " appeared";
+        EXPECT_TRUE(install->WaitForLobbyStarts(startsBefore + 1, 5000));
+    }
+}
+
 TEST_F(UpdateRun, CancelInTheMiddleReplacesNothing)
 {
     InstallFresh();
