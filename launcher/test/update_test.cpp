@@ -126,9 +126,7 @@ protected:
         vt::ChildProcess launcher;
         EXPECT_TRUE(install->Start(launcher, arguments));
         LauncherWindow window(launcher.Id());
-        DWORD start = GetTickCount();
-        while (!IsWindowEnabled(window.retry) && GetTickCount() - start < 15000)
-            Sleep(20);
+        vt::WaitFor([&] { return IsWindowEnabled(window.retry) != FALSE; }, 15000);
         std::string status = window.Status();
         EXPECT_TRUE(IsWindowEnabled(window.retry));
         EXPECT_TRUE(IsWindowEnabled(window.cancel));
@@ -447,7 +445,15 @@ TEST_F(UpdateRun, CancelInTheMiddleReplacesNothing)
     ASSERT_TRUE(install->Start(launcher, L""));
     LauncherWindow window(launcher.Id());
     ASSERT_TRUE(vt::WaitForWindowText(window.status, L"正在下载更新 (2/2)", 10000)) << window.Status();
-    Sleep(300);
+    // Cancel once the slow file is under way.
+    const std::wstring partial = install->Path(TextFile() + L".download");
+    ASSERT_TRUE(vt::WaitFor(
+        [&] {
+            WIN32_FILE_ATTRIBUTE_DATA data;
+            return GetFileAttributesExW(partial.c_str(), GetFileExInfoStandard, &data) &&
+                   (data.nFileSizeLow | data.nFileSizeHigh) != 0;
+        },
+        10000));
     DWORD start = GetTickCount();
     PostMessageW(window.cancel, BM_CLICK, 0, 0);
     ASSERT_TRUE(launcher.Wait(5000));
@@ -459,8 +465,7 @@ TEST_F(UpdateRun, CancelInTheMiddleReplacesNothing)
     EXPECT_TRUE(install->Get(L"Skin\\Lobby\\frame.png") == LobbyTree()[L"Skin\\Lobby\\frame.png"]);
     ExpectNoDownloadFilesLeft();
     EXPECT_TRUE(install->Has(L"LauncherReady.Lobby.exe.txt")) << "nothing was replaced";
-    Sleep(300);
-    EXPECT_EQ(1u, install->LobbyStarts().size()) << "a cancelled update starts no lobby";
+    EXPECT_EQ(1u, install->SettledLobbyStarts().size()) << "a cancelled update starts no lobby";
 }
 
 TEST_F(UpdateRun, AGameOnlyUpdateAndItsExitCodes)
@@ -490,8 +495,7 @@ TEST_F(UpdateRun, AGameOnlyUpdateAndItsExitCodes)
     // A game the server does not know fails, and the player closes the window.
     EXPECT_EQ("更新服务器上没有这个游戏：\r\nnothere.exe", RunToFailure(L"/game:nothere.exe"));
 
-    Sleep(300);
-    EXPECT_EQ(lobbyStarts, install->LobbyStarts().size()) << "game downloads start no lobby";
+    EXPECT_EQ(lobbyStarts, install->SettledLobbyStarts().size()) << "game downloads start no lobby";
 
     // Now that it is installed, update mode keeps the game current too.
     tree[L"xq\\data.pak"] = Repeat("PIECES ", 5000);
@@ -554,10 +558,7 @@ TEST_F(UpdateRun, TheLauncherReplacesItself)
     std::string log = install->Log();
     EXPECT_NE(std::string::npos, log.find("更新完成(含启动器自身，重新启动)")) << log;
     EXPECT_NE(std::string::npos, log.find("需要更新 0 个")) << "the new launcher found all current";
-    DWORD start = GetTickCount();
-    while (install->Has(L"Vorlo.exe.old") && GetTickCount() - start < 5000)
-        Sleep(50);
-    EXPECT_FALSE(install->Has(L"Vorlo.exe.old"));
+    EXPECT_TRUE(vt::WaitFor([&] { return !install->Has(L"Vorlo.exe.old"); }, 10000));
 }
 
 TEST_F(UpdateRun, InGameModeTheReplacedLauncherIsNotRestarted)
@@ -572,8 +573,9 @@ TEST_F(UpdateRun, InGameModeTheReplacedLauncherIsNotRestarted)
     EXPECT_EQ(0, install->Run(L"/game:xq.exe"));
     EXPECT_TRUE(install->Get(L"Vorlo.exe") == tree[L"Vorlo.exe"]);
     EXPECT_NE(std::string::npos, install->Log().find("更新完成(含启动器自身，重新启动)"));
-    // No new launcher runs: it would log a second run.
-    Sleep(500);
+    // No new launcher runs: the one that ended would have started it before it ended, so it
+    // would run now or would have logged a second run.
+    EXPECT_FALSE(install->IsRunning(L"Vorlo.exe"));
     std::string log = install->Log();
     EXPECT_EQ(log.find("启动，更新地址"), log.rfind("启动，更新地址")) << log;
     EXPECT_TRUE(install->LobbyStarts().empty());
