@@ -41,6 +41,10 @@ protected:
     }
     void TearDown() override
     {
+        // Every stand-in worker this test started has counted itself before the count is
+        // reset for the next test.
+        EXPECT_TRUE(WaitFor([this] { return WorkerStarts(startsExpected); }));
+        startsExpected = 0;
         if (IsWindow(g_launcher.window))
             DestroyWindow(g_launcher.window);
         Pump();
@@ -58,6 +62,7 @@ protected:
         g_launcher.targetGame = game;
         ASSERT_TRUE(CreateLauncherWindow(GetModuleHandleW(nullptr)));
         StartUpdateTask();
+        ++startsExpected;
         Pump();
     }
     void Pump()
@@ -178,6 +183,7 @@ protected:
     std::wstring dir;
     vt::FakeRights rights;
     bool quitPosted = false;
+    LONG startsExpected = 0;  // stand-in workers started by this test
 };
 
 bool SameRect(const RECT& a, const RECT& b)
@@ -385,6 +391,7 @@ TEST_F(ProgressWindow, AFailureWaitsForRetryOrClose)
     EXPECT_TRUE(IsWindow(g_launcher.window));
 
     SendMessageW(g_launcher.retryButton, BM_CLICK, 0, 0);
+    ++startsExpected;
     EXPECT_TRUE(WaitFor([] { return WorkerStarts(2); }));
     EXPECT_FALSE(g_launcher.finished);
     EXPECT_TRUE(g_launcher.lastError.empty());
