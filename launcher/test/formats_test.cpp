@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "connection_sync.h"
+#include "file_replace.h"
 #include "hash_cache.h"
 #include "install_check.h"
 #include "launcher_log.h"
@@ -610,6 +611,41 @@ TEST_F(LauncherFolder, CheckHashesOnlyWhatTheCacheCannotVouchFor)
     CheckOutcome fourth = CheckEntries(entries, cache);
     EXPECT_EQ(0u, fourth.filesHashed);
     EXPECT_EQ((std::vector<size_t>{0, 2}), fourth.toUpdate);
+}
+
+// Whatever spelling names the launcher's own program, replacing it goes through its ".old"
+// copy (a running program cannot be overwritten). The manifest refuses these spellings; this
+// is the second line of defence.
+TEST_F(LauncherFolder, TheOwnProgramIsRecognisedInEverySpelling)
+{
+    g_launcher.exePath = dir + L"Vorlo.exe";
+    const wchar_t* spellings[] = {L"Vorlo.exe", L"VORLO.EXE", L"Vorlo.exe.", L"Vorlo.exe ",
+                                  L".\\Vorlo.exe", L"sub\\..\\vorlo.exe"};
+    for (const wchar_t* spelling : spellings) {
+        SCOPED_TRACE(Narrow(spelling));
+        Put(L"Vorlo.exe", "running launcher");
+        DeleteFileW((dir + L"Vorlo.exe.old").c_str());
+        CreateDirectoryW((dir + L"sub").c_str(), nullptr);
+        std::wstring download = dir + spelling + L".download";
+        ASSERT_TRUE(vt::WriteBytes(download, "new launcher")) << Narrow(download);
+        std::vector<ManifestEntry> selected = {{spelling, L"", A, 12, false}};
+        HashCache cache;
+        bool replacedSelf = false;
+        EXPECT_EQ(Proceed, ReplaceFiles(selected, {0}, cache, replacedSelf));
+        EXPECT_TRUE(replacedSelf);
+        EXPECT_EQ("new launcher", vt::ReadBytes(dir + L"Vorlo.exe"));
+        EXPECT_EQ("running launcher", vt::ReadBytes(dir + L"Vorlo.exe.old"));
+    }
+    // Names that only begin like it are other files.
+    Put(L"Vorlo.exe", "running launcher");
+    DeleteFileW((dir + L"Vorlo.exe.old").c_str());
+    Put(L"Vorlo.exe.bak.download", "backup");
+    bool replacedSelf = false;
+    HashCache cache;
+    EXPECT_EQ(Proceed, ReplaceFiles({{L"Vorlo.exe.bak", L"", A, 6, false}}, {0}, cache, replacedSelf));
+    EXPECT_FALSE(replacedSelf);
+    EXPECT_EQ("running launcher", vt::ReadBytes(dir + L"Vorlo.exe"));
+    EXPECT_FALSE(vt::Exists(dir + L"Vorlo.exe.old"));
 }
 
 TEST_F(LauncherFolder, CheckStopsAtACancel)
