@@ -53,12 +53,14 @@ UpdateResult ReplaceFiles(const std::vector<ManifestEntry>& selected,
                           const std::vector<size_t>& toUpdate, HashCache& cache,
                           bool& replacedSelf)
 {
-    std::wstring ownProgram = ToLower(g_launcher.exePath);
+    // Compared in resolved form: the manifest check refuses the spellings that name one file
+    // in two ways, and this keeps the launcher from being moved over while it runs anyway.
+    std::wstring ownProgram = NormalisedPath(g_launcher.exePath);
     for (size_t index : toUpdate) {
         const ManifestEntry& entry = selected[index];
         std::wstring target = LauncherPath(entry.path);
         std::wstring download = target + L".download";
-        if (ToLower(target) == ownProgram) {
+        if (NormalisedPath(target) == ownProgram) {
             if (!ReplaceOwnProgram(download))
                 return Failed;
             replacedSelf = true;

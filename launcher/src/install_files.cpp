@@ -3,7 +3,10 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <vector>
+
 #include "launcher_state.h"
+#include "text_util.h"
 
 std::wstring LauncherPath(const std::wstring& relativePath)
 {
@@ -18,6 +21,26 @@ void EnsureParentDirectory(const std::wstring& fullPath)
     std::wstring parent = fullPath.substr(0, slash);
     if (GetFileAttributesW(parent.c_str()) == INVALID_FILE_ATTRIBUTES)
         SHCreateDirectoryExW(nullptr, parent.c_str(), nullptr);
+}
+
+std::wstring NormalisedPath(const std::wstring& path)
+{
+    std::wstring full = path;
+    DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (needed > 0) {
+        std::vector<wchar_t> buffer(needed + 1, L'\0');
+        DWORD length = GetFullPathNameW(path.c_str(), (DWORD)buffer.size(), buffer.data(), nullptr);
+        if (length > 0 && length < buffer.size())
+            full.assign(buffer.data(), length);
+    }
+    needed = GetLongPathNameW(full.c_str(), nullptr, 0);
+    if (needed > 0) {
+        std::vector<wchar_t> buffer(needed + 1, L'\0');
+        DWORD length = GetLongPathNameW(full.c_str(), buffer.data(), (DWORD)buffer.size());
+        if (length > 0 && length < buffer.size())
+            full.assign(buffer.data(), length);
+    }
+    return ToLower(full);
 }
 
 FileFacts QueryFile(const std::wstring& path)

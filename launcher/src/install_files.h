@@ -11,6 +11,12 @@ std::wstring LauncherPath(const std::wstring& relativePath);
 // A path without a backslash is left alone.
 void EnsureParentDirectory(const std::wstring& fullPath);
 
+// A full path in the one form Windows resolves it to: made absolute with "." components,
+// repeated separators and trailing dots and blanks dealt with as the file system does, short
+// names of existing files made long, and lowercased. Two paths that name the same file give
+// the same text.
+std::wstring NormalisedPath(const std::wstring& path);
+
 struct FileFacts {
     bool exists = false;     // the path names something
     bool isFolder = false;

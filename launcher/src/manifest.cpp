@@ -1,6 +1,7 @@
 #include "manifest.h"
 
 #include <algorithm>
+#include <set>
 
 #include "text_util.h"
 
@@ -26,11 +27,79 @@ std::string LowerAscii(std::string text)
     return text;
 }
 
+// Names Windows opens as devices, whatever extension follows them.
+bool IsDeviceName(const std::wstring& component)
+{
+    static const wchar_t* const kDevices[] = {L"con", L"prn", L"aux", L"nul", L"conin$",
+                                              L"conout$"};
+    // The device part ends at the first dot; blanks before that dot are ignored.
+    std::wstring stem = ToLower(component.substr(0, component.find(L'.')));
+    while (!stem.empty() && stem.back() == L' ')
+        stem.pop_back();
+    for (const wchar_t* device : kDevices)
+        if (stem == device)
+            return true;
+    // COM and LPT with one digit, the superscript digits one to three included.
+    if (stem.size() == 4 && (stem.compare(0, 3, L"com") == 0 || stem.compare(0, 3, L"lpt") == 0)) {
+        wchar_t digit = stem[3];
+        return (digit >= L'0' && digit <= L'9') || digit == L'\x00B9' || digit == L'\x00B2' ||
+               digit == L'\x00B3';
+    }
+    return false;
+}
+
+// A relative path that names exactly one file below the launcher folder: no drive, root or
+// parent folder, no NUL (which would cut the name), no empty component, and no component that
+// Windows would rewrite (a trailing dot or blank is dropped, so "." and "a." name other files)
+// or open as a device.
 bool IsLegalPath(const std::wstring& path)
 {
-    return !path.empty() && path[0] != L'\\' && path.find(L':') == std::wstring::npos &&
-           path.find(L"..") == std::wstring::npos;
+    if (path.empty() || path[0] == L'\\' || path.find(L':') != std::wstring::npos ||
+        path.find(L"..") != std::wstring::npos || path.find(L'\0') != std::wstring::npos)
+        return false;
+    size_t start = 0;
+    for (;;) {
+        size_t end = path.find(L'\\', start);
+        std::wstring component = path.substr(start, end == std::wstring::npos ? end : end - start);
+        if (component.empty() || component.back() == L'.' || component.back() == L' ' ||
+            IsDeviceName(component))
+            return false;
+        if (end == std::wstring::npos)
+            return true;
+        start = end + 1;
+    }
 }
+
+// The names the entries of one manifest take in the launcher folder, in lower case (the file
+// system ignores case): every file, every folder above one, and every file's ".download".
+// An entry that takes a name already taken would be downloaded over another entry's file,
+// or would need a file and a folder of one name.
+class NameClaims {
+public:
+    bool Claim(const std::wstring& path)
+    {
+        const std::wstring file = ToLower(path);
+        const std::wstring download = file + L".download";
+        if (m_files.count(file) || m_folders.count(file) || m_downloads.count(file) ||
+            m_files.count(download) || m_folders.count(download))
+            return false;
+        std::vector<std::wstring> folders;
+        for (size_t slash = file.find(L'\\'); slash != std::wstring::npos;
+             slash = file.find(L'\\', slash + 1)) {
+            std::wstring folder = file.substr(0, slash);
+            if (m_files.count(folder) || m_downloads.count(folder))
+                return false;
+            folders.push_back(folder);
+        }
+        m_files.insert(file);
+        m_downloads.insert(download);
+        m_folders.insert(folders.begin(), folders.end());
+        return true;
+    }
+
+private:
+    std::set<std::wstring> m_files, m_folders, m_downloads;
+};
 
 enum class LineVerdict { Entry, Damaged, Illegal };
 
@@ -61,6 +130,9 @@ LineVerdict ParseEntryLine(const std::string& line, ManifestEntry& entry)
     entry.keep = flags.substr(0, at).find('o') != std::string::npos;
     if (at != std::string::npos)
         entry.game = ToLower(Utf8ToWide(flags.substr(at + 1)));
+    // The game key is looked up as a file name: a NUL would cut it.
+    if (entry.game.find(L'\0') != std::wstring::npos)
+        return LineVerdict::Illegal;
     entry.path = path;
     return LineVerdict::Entry;
 }
@@ -71,6 +143,7 @@ bool ParseManifest(const std::string& bytes, std::vector<ManifestEntry>& entries
                    std::wstring& error)
 {
     entries.clear();
+    NameClaims claims;
     bool headerSeen = false;
     size_t start = 0;
     bool firstLine = true;
@@ -107,6 +180,10 @@ bool ParseManifest(const std::string& bytes, std::vector<ManifestEntry>& entries
             error = L"更新清单包含非法条目";
             return false;
         case LineVerdict::Entry:
+            if (!claims.Claim(entry.path)) {
+                error = L"更新清单包含非法条目";
+                return false;
+            }
             entries.push_back(entry);
             break;
         }

@@ -22,7 +22,9 @@ struct ManifestEntry {
 extern const char kManifestHeader[];  // "Vorlo-manifest 1"
 
 // True when the text is a valid manifest. On false the list may hold the entries before the
-// bad line and error holds the reason.
+// bad line and error holds the reason. An entry is illegal unless its path names exactly one
+// file below the launcher folder and no other entry's file, folder or ".download" file: no
+// drive, root, "..", NUL, empty or "." component, trailing dot or blank, or device name.
 bool ParseManifest(const std::string& bytes, std::vector<ManifestEntry>& entries,
                    std::wstring& error);
 

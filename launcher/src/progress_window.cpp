@@ -2,6 +2,8 @@
 
 #include <process.h>
 
+#include <vector>
+
 #include "launcher_state.h"
 #include "result_actions.h"
 #include "text_util.h"
@@ -92,7 +94,8 @@ bool CreateLauncherWindow(HINSTANCE instance)
 
     g_launcher.statusText =
         CreateControl(instance, L"STATIC", L"正在启动...",
-                      WS_CHILD | WS_VISIBLE | SS_ENDELLIPSIS | SS_NOPREFIX, 0, layout.statusText);
+                      WS_CHILD | WS_VISIBLE | SS_OWNERDRAW | SS_ENDELLIPSIS | SS_NOPREFIX, 0,
+                      layout.statusText);
     g_launcher.retryButton =
         CreateControl(instance, L"BUTTON", L"再次重试",
                       WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_TABSTOP, IDC_RETRY_BUTTON,
@@ -167,6 +170,50 @@ void DrawLauncherWindow(HDC dc, const RECT& client)
     SelectObject(dc, previousFont);
 }
 
+std::vector<std::wstring> StatusLines(HDC dc, const std::wstring& text, int width)
+{
+    std::vector<std::wstring> lines;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find_first_of(L"\r\n", start);
+        if (end == std::wstring::npos)
+            end = text.size();
+        std::wstring line = text.substr(start, end - start);
+        start = end + 1;
+        if (line.empty())
+            continue;
+        UINT ellipsis = line.find(L'\\') != std::wstring::npos ? DT_PATH_ELLIPSIS : DT_END_ELLIPSIS;
+        // DT_MODIFYSTRING writes the cut line back, with up to four characters more.
+        std::vector<wchar_t> buffer(line.begin(), line.end());
+        buffer.resize(line.size() + 5, L'\0');
+        RECT place = {0, 0, width, 0x4000};
+        DrawTextW(dc, buffer.data(), (int)line.size(), &place,
+                  DT_CALCRECT | DT_MODIFYSTRING | DT_SINGLELINE | DT_NOPREFIX | ellipsis);
+        lines.push_back(buffer.data());
+    }
+    return lines;
+}
+
+void DrawStatusText(HDC dc, const RECT& box, const std::wstring& text)
+{
+    FillRect(dc, &box, g_launcher.backgroundBrush);
+    HGDIOBJ previousFont = SelectObject(dc, g_launcher.font);
+    SetTextColor(dc, kTextColour);
+    SetBkMode(dc, TRANSPARENT);
+    TEXTMETRICW metrics = {};
+    GetTextMetricsW(dc, &metrics);
+    int lineHeight = metrics.tmHeight > 0 ? metrics.tmHeight : 1;
+    int top = box.top;
+    for (const std::wstring& line : StatusLines(dc, text, box.right - box.left)) {
+        if (top > box.top && top + lineHeight > box.bottom)
+            break;
+        RECT row = {box.left, top, box.right, top + lineHeight};
+        DrawTextW(dc, line.c_str(), -1, &row, DT_SINGLELINE | DT_NOPREFIX | DT_LEFT | DT_TOP);
+        top += lineHeight;
+    }
+    SelectObject(dc, previousFont);
+}
+
 void PaintProgress(HWND window)
 {
     PAINTSTRUCT paint;
@@ -201,6 +248,17 @@ LRESULT CALLBACK LauncherWndProc(HWND window, UINT message, WPARAM wParam, LPARA
             }
         }
         break;
+    case WM_DRAWITEM: {
+        const DRAWITEMSTRUCT* item = (const DRAWITEMSTRUCT*)lParam;
+        if (item && item->hwndItem == g_launcher.statusText) {
+            int length = GetWindowTextLengthW(item->hwndItem);
+            std::vector<wchar_t> text(length + 1, L'\0');
+            GetWindowTextW(item->hwndItem, text.data(), length + 1);
+            DrawStatusText(item->hDC, item->rcItem, text.data());
+            return TRUE;
+        }
+        break;
+    }
     case WM_CTLCOLORSTATIC:
         SetTextColor((HDC)wParam, kTextColour);
         SetBkColor((HDC)wParam, kBackgroundColour);

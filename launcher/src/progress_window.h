@@ -5,6 +5,9 @@
 
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
 extern const wchar_t kLauncherWindowClass[];  // "VorloLauncherWnd"
 
 // Registers the class and creates and shows the window with its controls; false when the
@@ -18,6 +21,16 @@ void StartUpdateTask();
 // area (background, banner, bar, percentage) into any device context.
 void PaintProgress(HWND window);
 void DrawLauncherWindow(HDC dc, const RECT& client);
+
+// The status text holds up to a few lines (a status and the file it is about, or an error and
+// the path it concerns); its control is drawn by the window, one line under the other.
+// StatusLines gives the lines as they are shown in a box of the given width with the font
+// selected into the device context: the text split at its line breaks, empty lines left out,
+// each line cut to fit with an ellipsis, at its end or, for a line that holds a path (a
+// backslash), in the middle so that the file name stays. DrawStatusText draws them, as many
+// as fit in the box (the first always).
+std::vector<std::wstring> StatusLines(HDC dc, const std::wstring& text, int width);
+void DrawStatusText(HDC dc, const RECT& box, const std::wstring& text);
 
 LRESULT CALLBACK LauncherWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

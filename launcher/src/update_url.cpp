@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <wininet.h>
 
+#include <cwchar>
 #include <vector>
 
 #include "install_files.h"
@@ -21,13 +22,26 @@ std::wstring ReadProfileString(const std::wstring& iniPath, const wchar_t* secti
     return buffer.data();
 }
 
+// The address starts with "http://" or "https://", the scheme in any case as URLs allow.
+// InternetCrackUrlW alone is not enough: it may take an abbreviation ("h://", "htt://")
+// for the scheme it begins.
+bool HasHttpScheme(const std::wstring& value)
+{
+    for (const wchar_t* prefix : {L"http://", L"https://"}) {
+        size_t length = wcslen(prefix);
+        if (value.size() > length && _wcsnicmp(value.c_str(), prefix, length) == 0)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool NormaliseUpdateUrl(const std::wstring& value, std::wstring& normalised)
 {
     if (value.empty() || value.size() >= kUrlBufferChars - 1)
         return false;
-    if (value.find_first_of(L"?#") != std::wstring::npos)
+    if (value.find_first_of(L"?#") != std::wstring::npos || !HasHttpScheme(value))
         return false;
 
     URL_COMPONENTSW parts = {};

@@ -27,7 +27,8 @@ public:
                       PostMessageW(window, WM_CLOSE, 0, 0);
                       return;
                   }
-                  Sleep(30);
+                  // Look again in 30 ms, sooner when the test is over.
+                  vt::WaitFor([this] { return InterlockedCompareExchange(&m_stop, 0, 0) != 0; }, 30);
               }
           })
     {

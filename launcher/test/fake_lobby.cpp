@@ -9,6 +9,7 @@
 //   path=<full path of this program>
 //   cmdline=<the command line as received>
 //   arg=<each argument after the program name>
+//   pid=<the process id>
 //   end
 #include <windows.h>
 #include <shellapi.h>
@@ -87,7 +88,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)
     }
     if (argv)
         LocalFree(argv);
-    block += "end\n";
+    block += "pid=" + std::to_string(GetCurrentProcessId()) + "\nend\n";
 
     WNDCLASSW windowClass = {};
     windowClass.lpfnWndProc = LobbyWndProc;

@@ -2,9 +2,11 @@
 // cache, update addresses, digest files, the log and the size texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 
 #include "connection_sync.h"
+#include "file_replace.h"
 #include "hash_cache.h"
 #include "install_check.h"
 #include "launcher_log.h"
@@ -123,6 +125,77 @@ TEST(Manifest, ParsesTheCasesOfTheFormat)
             EXPECT_EQ(c.entries[i].keep, entries[i].keep);
         }
     }
+}
+
+// Entries that a broken or hostile update server could send and that would make the launcher
+// write, move or delete a file other than the one named (or a device): each is refused as an
+// illegal entry, and the entries before it are kept. Look-alikes that name ordinary files
+// still parse.
+TEST(Manifest, RefusesPathsThatNameAnotherFileOrADevice)
+{
+    const std::string nul("\0", 1);
+    const std::string ok = Line(B, "1", "-", "Skin/Lobby/frame.png") + Line(B, "1", "-", "Lobby.exe");
+    struct Case {
+        const char* name;
+        std::string lines;  // after the two good entries
+    } refused[] = {
+        {"a NUL at the end of the path", Line(A, "1", "-", "Lobby.exe" + nul)},
+        {"a NUL inside the path", Line(A, "1", "-", "Lobby.exe" + nul + ".txt")},
+        {"a NUL in a folder", Line(A, "1", "-", "Skin" + nul + "\\x")},
+        {"a NUL in the game key", Line(A, "1", "-@xq.exe" + nul + "x", "xq\\a.dat")},
+        {"the same path twice", Line(A, "1", "-", "Lobby.exe")},
+        {"the same path in other case", Line(A, "1", "-", "LOBBY.EXE")},
+        {"the same path with slashes and other case", Line(A, "1", "-", "skin/LOBBY/Frame.PNG")},
+        {"a file where a folder is", Line(A, "1", "-", "skin/lobby")},
+        {"a folder where a file is", Line(A, "1", "-", "Lobby.exe/x.dat")},
+        {"the temporary file of another entry", Line(A, "1", "-", "lobby.exe.download")},
+        {"an entry whose temporary file is another's folder",
+         Line(A, "1", "-", "a.download/x") + Line(A, "1", "-", "a")},
+        {"NUL", Line(A, "1", "-", "NUL")},
+        {"nul with an extension", Line(A, "1", "-", "nul.txt")},
+        {"a device in a folder", Line(A, "1", "-", "sub/nul.txt")},
+        {"a device as a folder", Line(A, "1", "-", "Con/x.dat")},
+        {"a device with blanks before its extension", Line(A, "1", "-", "aux  .log")},
+        {"PRN", Line(A, "1", "-", "prn")},
+        {"COM1", Line(A, "1", "-", "COM1")},
+        {"com9 with an extension", Line(A, "1", "-", "com9.dat")},
+        {"lpt1", Line(A, "1", "-", "data/lpt1")},
+        {"LPT9 with two extensions", Line(A, "1", "-", "LPT9.a.b")},
+        {"CONIN$", Line(A, "1", "-", "CONIN$")},
+        {"conout$ with an extension", Line(A, "1", "-", "conout$.txt")},
+        {"a trailing dot", Line(A, "1", "-", "Vorlo.exe.")},
+        {"a trailing blank", Line(A, "1", "-", "Lobby.exe ")},
+        {"a folder with a trailing dot", Line(A, "1", "-", "Skin./x.png")},
+        {"a folder with a trailing blank", Line(A, "1", "-", "Skin /x.png")},
+        {"a dot component in front", Line(A, "1", "-", "./Vorlo.exe")},
+        {"a dot component inside", Line(A, "1", "-", "Skin/./Lobby/x.png")},
+        {"a dot alone", Line(A, "1", "-", ".")},
+        {"an empty component", Line(A, "1", "-", "Skin//x.png")},
+        {"a trailing separator", Line(A, "1", "-", "Skin/x/")},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        std::vector<ManifestEntry> entries;
+        std::wstring error;
+        EXPECT_FALSE(ParseManifest(H + ok + c.lines, entries, error));
+        EXPECT_EQ("更新清单包含非法条目", Narrow(error));
+        // The entries before the bad line, which is the case's last.
+        size_t before = 2 + std::count(c.lines.begin(), c.lines.end(), '\n') - 1;
+        EXPECT_EQ(before, entries.size());
+    }
+
+    const char* accepted[] = {
+        "NULL.txt", "nul1", "com10", "COM", "lpt", "Console.dat", "conin", "sub/nully.txt",
+        "aux_x.log", "x .txt", " lead.txt", ".hidden", "a.b.c", "Lobby.exe.bak", "Skin/Lobby2/x",
+        "Other/frame.png", "Lobby.exe.download.txt", "xq/Lobby.exe",
+    };
+    std::string text = H + ok;
+    for (const char* path : accepted)
+        text += Line(A, "1", "-", path);
+    std::vector<ManifestEntry> entries;
+    std::wstring error;
+    EXPECT_TRUE(ParseManifest(text, entries, error)) << Narrow(error);
+    EXPECT_EQ(2u + sizeof accepted / sizeof accepted[0], entries.size());
 }
 
 TEST(Manifest, ReadyMarkerTextDropsGameKeysAndReadsBack)
@@ -397,6 +470,18 @@ TEST_F(LauncherFolder, UpdateUrlRules)
         {L"http://h/a?x=1", false, L""},
         {L"http://h/a#top", false, L""},
         {L"ftp://h/a/", false, L""},
+        {L"hTtPs://Host/a", true, L"hTtPs://Host/a/"},
+        // Abbreviations and look-alikes of the two schemes.
+        {L"h://x/", false, L""},
+        {L"htt://xx/", false, L""},
+        {L"http:x/", false, L""},
+        {L"http:/x/", false, L""},
+        {L"https:x/", false, L""},
+        {L"httpx://x/", false, L""},
+        {L"httpss://x/", false, L""},
+        {L"ttp://x/", false, L""},
+        {L"gopher://x/", false, L""},
+        {L"http://", false, L""},
         {L"file:///c:/tree/", false, L""},
         {L"http:///nohost/", false, L""},
         {L"not an address", false, L""},
@@ -526,6 +611,41 @@ TEST_F(LauncherFolder, CheckHashesOnlyWhatTheCacheCannotVouchFor)
     CheckOutcome fourth = CheckEntries(entries, cache);
     EXPECT_EQ(0u, fourth.filesHashed);
     EXPECT_EQ((std::vector<size_t>{0, 2}), fourth.toUpdate);
+}
+
+// Whatever spelling names the launcher's own program, replacing it goes through its ".old"
+// copy (a running program cannot be overwritten). The manifest refuses these spellings; this
+// is the second line of defence.
+TEST_F(LauncherFolder, TheOwnProgramIsRecognisedInEverySpelling)
+{
+    g_launcher.exePath = dir + L"Vorlo.exe";
+    const wchar_t* spellings[] = {L"Vorlo.exe", L"VORLO.EXE", L"Vorlo.exe.", L"Vorlo.exe ",
+                                  L".\\Vorlo.exe", L"sub\\..\\vorlo.exe"};
+    for (const wchar_t* spelling : spellings) {
+        SCOPED_TRACE(Narrow(spelling));
+        Put(L"Vorlo.exe", "running launcher");
+        DeleteFileW((dir + L"Vorlo.exe.old").c_str());
+        CreateDirectoryW((dir + L"sub").c_str(), nullptr);
+        std::wstring download = dir + spelling + L".download";
+        ASSERT_TRUE(vt::WriteBytes(download, "new launcher")) << Narrow(download);
+        std::vector<ManifestEntry> selected = {{spelling, L"", A, 12, false}};
+        HashCache cache;
+        bool replacedSelf = false;
+        EXPECT_EQ(Proceed, ReplaceFiles(selected, {0}, cache, replacedSelf));
+        EXPECT_TRUE(replacedSelf);
+        EXPECT_EQ("new launcher", vt::ReadBytes(dir + L"Vorlo.exe"));
+        EXPECT_EQ("running launcher", vt::ReadBytes(dir + L"Vorlo.exe.old"));
+    }
+    // Names that only begin like it are other files.
+    Put(L"Vorlo.exe", "running launcher");
+    DeleteFileW((dir + L"Vorlo.exe.old").c_str());
+    Put(L"Vorlo.exe.bak.download", "backup");
+    bool replacedSelf = false;
+    HashCache cache;
+    EXPECT_EQ(Proceed, ReplaceFiles({{L"Vorlo.exe.bak", L"", A, 6, false}}, {0}, cache, replacedSelf));
+    EXPECT_FALSE(replacedSelf);
+    EXPECT_EQ("running launcher", vt::ReadBytes(dir + L"Vorlo.exe"));
+    EXPECT_FALSE(vt::Exists(dir + L"Vorlo.exe.old"));
 }
 
 TEST_F(LauncherFolder, CheckStopsAtACancel)

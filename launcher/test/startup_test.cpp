@@ -73,8 +73,7 @@ TEST_F(Startup, CommandLinesToModesAndResults)
         DeleteFileW(install->Path(L"LobbyStarts.txt").c_str());
         EXPECT_EQ(c.exitCode, install->Run(c.arguments));
         if (c.lobbyArgs.empty()) {
-            Sleep(300);
-            EXPECT_TRUE(install->LobbyStarts().empty());
+            EXPECT_TRUE(install->SettledLobbyStarts().empty());
             continue;
         }
         std::vector<vt::LobbyStart> starts = StartsAfter(1);
@@ -127,8 +126,7 @@ TEST_F(Startup, ASecondLauncherWaitsForTheMutexOfItsMode)
         ReleaseMutex(held);
         CloseHandle(held);
     }
-    Sleep(300);
-    EXPECT_TRUE(install->LobbyStarts().empty()) << "no lobby after a lost wait";
+    EXPECT_TRUE(install->SettledLobbyStarts().empty()) << "no lobby after a lost wait";
 }
 
 TEST_F(Startup, AMutexLetGoDuringTheWaitOrAbandonedIsTaken)
@@ -137,7 +135,8 @@ TEST_F(Startup, AMutexLetGoDuringTheWaitOrAbandonedIsTaken)
     HANDLE held = CreateMutexW(nullptr, TRUE, kUpdateMutex);
     vt::ChildProcess launcher;
     ASSERT_TRUE(install->Start(launcher, L""));
-    Sleep(800);
+    // Held, the mutex keeps the launcher waiting (which gives it the time to reach the wait).
+    EXPECT_FALSE(launcher.Wait(800));
     ReleaseMutex(held);
     ASSERT_TRUE(launcher.Wait(10000));
     EXPECT_EQ(0u, launcher.ExitCode());
@@ -196,8 +195,7 @@ TEST_F(Startup, ARunningLobbyIsBroughtToTheFrontWithoutAnUpdate)
     EXPECT_TRUE(IsIconic(lobbyWindow));
     EXPECT_EQ(0, install->Run(L""));
     EXPECT_FALSE(IsIconic(lobbyWindow)) << "restored";
-    Sleep(300);
-    EXPECT_EQ(1u, install->LobbyStarts().size()) << "no second lobby";
+    EXPECT_EQ(1u, install->SettledLobbyStarts().size()) << "no second lobby";
     EXPECT_TRUE(NoRequests());
     PostMessageW(lobbyWindow, WM_CLOSE, 0, 0);
     EXPECT_TRUE(lobby.Wait(5000));
@@ -284,8 +282,7 @@ TEST_F(Startup, SkipInGameModeDownloadsNothing)
     EXPECT_EQ(0, install->Run(L"/game:xq.exe"));
     EXPECT_FALSE(install->Has(L"LauncherReady.xq.exe.txt"));
     EXPECT_TRUE(NoRequests());
-    Sleep(300);
-    EXPECT_TRUE(install->LobbyStarts().empty());
+    EXPECT_TRUE(install->SettledLobbyStarts().empty());
 }
 
 TEST_F(Startup, ALeftoverOldProgramIsDeleted)

@@ -3,6 +3,7 @@
 #include "test_support.h"
 
 #include <shlobj.h>
+#include <tlhelp32.h>
 #include <wincrypt.h>
 
 #include <gtest/gtest.h>
@@ -10,9 +11,15 @@
 #include <algorithm>
 #include <sstream>
 
+#include "MessagePump.h"
 #include "vorlo_test_config.h"
 
 namespace vt {
+
+bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs)
+{
+    return kivo_test::PumpUntil(condition, timeoutMs);
+}
 
 // ---- files ---------------------------------------------------------------------------------
 
@@ -420,25 +427,26 @@ BOOL CALLBACK MatchWindow(HWND window, LPARAM context)
 
 HWND FindProcessWindow(DWORD processId, const wchar_t* className, DWORD timeoutMs)
 {
-    DWORD start = GetTickCount();
-    for (;;) {
-        WindowSearch search = {processId, className, nullptr};
-        EnumWindows(MatchWindow, (LPARAM)&search);
-        if (search.found || GetTickCount() - start >= timeoutMs)
-            return search.found;
-        Sleep(20);
-    }
+    WindowSearch search = {processId, className, nullptr};
+    WaitFor(
+        [&] {
+            EnumWindows(MatchWindow, (LPARAM)&search);
+            return search.found != nullptr;
+        },
+        timeoutMs);
+    return search.found;
 }
 
 HWND FindChild(HWND parent, const wchar_t* className, const wchar_t* text, DWORD timeoutMs)
 {
-    DWORD start = GetTickCount();
-    for (;;) {
-        HWND child = FindWindowExW(parent, nullptr, className, text);
-        if (child || GetTickCount() - start >= timeoutMs)
-            return child;
-        Sleep(20);
-    }
+    HWND child = nullptr;
+    WaitFor(
+        [&] {
+            child = FindWindowExW(parent, nullptr, className, text);
+            return child != nullptr;
+        },
+        timeoutMs);
+    return child;
 }
 
 std::wstring WindowText(HWND window)
@@ -455,13 +463,7 @@ std::wstring WindowText(HWND window)
 
 bool WaitForWindowText(HWND window, const std::wstring& part, DWORD timeoutMs)
 {
-    DWORD start = GetTickCount();
-    while (WindowText(window).find(part) == std::wstring::npos) {
-        if (GetTickCount() - start >= timeoutMs)
-            return false;
-        Sleep(20);
-    }
-    return true;
+    return WaitFor([&] { return WindowText(window).find(part) != std::wstring::npos; }, timeoutMs);
 }
 
 BoxCloser::BoxCloser(DWORD processId) : m_processId(processId)
@@ -481,9 +483,10 @@ BoxCloser::~BoxCloser()
 DWORD WINAPI BoxCloser::Run(void* self)
 {
     BoxCloser* closer = (BoxCloser*)self;
-    while (InterlockedCompareExchange(&closer->m_stop, 0, 0) == 0) {
+    auto stopped = [closer] { return InterlockedCompareExchange(&closer->m_stop, 0, 0) != 0; };
+    while (!stopped()) {
         closer->Poll();
-        Sleep(30);
+        WaitFor(stopped, 30);  // look again every 30 ms until stopped
     }
     return 0;
 }
@@ -556,13 +559,7 @@ std::vector<BoxCloser::Box> BoxCloser::Boxes()
 
 bool BoxCloser::WaitForBoxes(size_t count, DWORD timeoutMs)
 {
-    DWORD start = GetTickCount();
-    while (Boxes().size() < count) {
-        if (GetTickCount() - start >= timeoutMs)
-            return false;
-        Sleep(20);
-    }
-    return true;
+    return WaitFor([&] { return Boxes().size() >= count; }, timeoutMs);
 }
 
 MessageSink::MessageSink()
@@ -778,7 +775,9 @@ std::vector<LobbyStart> Installation::LobbyStarts() const
     std::string line;
     LobbyStart current;
     while (std::getline(stream, line)) {
-        if (line.compare(0, 5, "path=") == 0)
+        if (line.compare(0, 4, "pid=") == 0)
+            current.processId = (DWORD)strtoul(line.c_str() + 4, nullptr, 10);
+        else if (line.compare(0, 5, "path=") == 0)
             current.path = Widen(line.substr(5));
         else if (line.compare(0, 8, "cmdline=") == 0)
             current.commandLine = Widen(line.substr(8));
@@ -794,13 +793,58 @@ std::vector<LobbyStart> Installation::LobbyStarts() const
 
 bool Installation::WaitForLobbyStarts(size_t count, DWORD timeoutMs) const
 {
-    DWORD start = GetTickCount();
-    while (LobbyStarts().size() < count) {
-        if (GetTickCount() - start >= timeoutMs)
-            return false;
-        Sleep(20);
+    return WaitFor([&] { return LobbyStarts().size() >= count; }, timeoutMs);
+}
+
+namespace {
+
+// The processes that run the program (full path, any case).
+std::vector<DWORD> ProcessesOf(const std::wstring& program)
+{
+    std::vector<DWORD> found;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return found;
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+        HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
+        if (process == nullptr)
+            continue;
+        wchar_t image[1024];
+        DWORD size = 1024;
+        if (QueryFullProcessImageNameW(process, 0, image, &size) &&
+            _wcsicmp(std::wstring(image, size).c_str(), program.c_str()) == 0)
+            found.push_back(entry.th32ProcessID);
+        CloseHandle(process);
     }
-    return true;
+    CloseHandle(snapshot);
+    return found;
+}
+
+}  // namespace
+
+std::vector<LobbyStart> Installation::SettledLobbyStarts(DWORD timeoutMs) const
+{
+    std::vector<LobbyStart> starts;
+    // The running ones first: one that ends in between has recorded by then.
+    WaitFor(
+        [&] {
+            std::vector<DWORD> running = ProcessesOf(Path(L"Lobby.exe"));
+            starts = LobbyStarts();
+            for (DWORD id : running)
+                if (std::none_of(starts.begin(), starts.end(),
+                                 [id](const LobbyStart& start) { return start.processId == id; }))
+                    return false;
+            return true;
+        },
+        timeoutMs);
+    return starts;
+}
+
+bool Installation::IsRunning(const std::wstring& relative) const
+{
+    return !ProcessesOf(Path(relative)).empty();
 }
 
 std::string Installation::Log() const

@@ -7,11 +7,17 @@
 
 #include "rights_broker.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace vt {
+
+// ---- waiting -----------------------------------------------------------------------------------
+// Waits until the condition holds or the time is up, dispatching this thread's messages
+// meanwhile (kivo_test::PumpUntil); whether the condition holds.
+bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs);
 
 // ---- files ---------------------------------------------------------------------------------
 std::wstring TestDir();   // folder of the test programs, with a trailing backslash
@@ -166,6 +172,7 @@ public:
 
 // ---- an installation of the launcher -----------------------------------------------------------
 struct LobbyStart {
+    DWORD processId = 0;
     std::wstring path;
     std::wstring commandLine;
     std::vector<std::wstring> args;
@@ -198,6 +205,12 @@ public:
     std::vector<LobbyStart> LobbyStarts() const;
     // Waits until the stand-in lobby has recorded at least `count` starts.
     bool WaitForLobbyStarts(size_t count, DWORD timeoutMs) const;
+    // The starts once every running stand-in of this folder has recorded its own: taken after
+    // a launcher has ended, these are all the starts it made (a lobby it started has either
+    // ended, after recording, or still runs and records before long).
+    std::vector<LobbyStart> SettledLobbyStarts(DWORD timeoutMs = 10000) const;
+    // Whether a process runs the program of this folder.
+    bool IsRunning(const std::wstring& relative) const;
     std::string Log() const;
 
 private:

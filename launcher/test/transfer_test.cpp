@@ -158,13 +158,23 @@ TEST_F(Transfer, CancelStopsAfterTheCurrentChunk)
 {
     // 64 KiB every 100 ms: 32 chunks, over three seconds when nobody cancels.
     std::wstring url = Fault(L"body_size=2097152,drip_bytes=65536,drip_ms=100", L"x");
-    std::thread canceller([] {
-        Sleep(400);
+    // Cancelled once the first bytes are in the file.
+    volatile LONG cancelledAt = 0;
+    std::wstring out = dir + L"out.download";
+    DeleteFileW(out.c_str());
+    std::thread canceller([&] {
+        vt::WaitFor(
+            [&] {
+                WIN32_FILE_ATTRIBUTE_DATA data;
+                return GetFileAttributesExW(out.c_str(), GetFileExInfoStandard, &data) &&
+                       data.nFileSizeLow != 0;
+            },
+            10000);
+        InterlockedExchange(&cancelledAt, (LONG)GetTickCount());
         RequestCancel();
     });
-    DWORD start = GetTickCount();
     EXPECT_FALSE(ToFile(url, 2097152, 2097152));
-    DWORD elapsed = GetTickCount() - start;
+    DWORD elapsed = GetTickCount() - (DWORD)InterlockedCompareExchange(&cancelledAt, 0, 0);
     canceller.join();
     EXPECT_EQ("已取消", Narrow(error));
     EXPECT_LT(context->fileBytes, 2097152u / 2);

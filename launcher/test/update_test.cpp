@@ -126,9 +126,7 @@ protected:
         vt::ChildProcess launcher;
         EXPECT_TRUE(install->Start(launcher, arguments));
         LauncherWindow window(launcher.Id());
-        DWORD start = GetTickCount();
-        while (!IsWindowEnabled(window.retry) && GetTickCount() - start < 15000)
-            Sleep(20);
+        vt::WaitFor([&] { return IsWindowEnabled(window.retry) != FALSE; }, 15000);
         std::string status = window.Status();
         EXPECT_TRUE(IsWindowEnabled(window.retry));
         EXPECT_TRUE(IsWindowEnabled(window.cancel));
@@ -337,6 +335,101 @@ TEST_F(UpdateRun, AManifestThatCannotBeHadFallsBackToTheMarker)
     EXPECT_NE(std::string::npos, install->Log().find("清单解析失败：更新清单有损坏的行"));
 }
 
+// Every file under a folder (relative path -> bytes), for comparing an installation before
+// and after a run.
+void ListFiles(const std::wstring& dir, const std::wstring& prefix,
+               std::map<std::wstring, std::string>& files)
+{
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((dir + prefix + L"*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            ListFiles(dir, prefix + name + L"\\", files);
+        else
+            files[prefix + name] = vt::ReadBytes(dir + prefix + name);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
+// What a run may change in an installation that it leaves as it is: its log and the stand-in
+// lobby's record of its starts.
+std::map<std::wstring, std::string> InstalledFiles(const vt::Installation& install)
+{
+    std::map<std::wstring, std::string> files;
+    ListFiles(install.Dir(), L"", files);
+    files.erase(L"LauncherLog.txt");
+    files.erase(L"LobbyStarts.txt");
+    return files;
+}
+
+// Manifests of a broken or hostile server whose entries name a file other than the one they
+// say, or a device: each is refused as a whole, before anything is downloaded, and the launcher
+// goes on with the complete installation it has.
+TEST_F(UpdateRun, AManifestWithEntriesThatNameAnotherFileIsRefused)
+{
+    InstallFresh();
+    Serve(L"hostile");
+    const std::map<std::wstring, std::string> installed = InstalledFiles(*install);
+    ASSERT_TRUE(installed.count(L"Lobby.exe") && installed.count(L"LauncherReady.Lobby.exe.txt"));
+
+    // The tree's manifest is the good one with one hostile line added; every hostile entry
+    // points at a body on the server that differs from the installed file, so that it would
+    // be downloaded.
+    const std::wstring tree = vt::WwwDir() + Tree(L"hostile") + L"\\";
+    const std::string good = vt::ReadBytes(vt::WwwDir() + Tree(L"v1") + L"\\manifest.txt");
+    ASSERT_EQ(0u, good.find("Vorlo-manifest 1\n"));
+    const std::string evil = "not the file it claims to be\n";
+    const std::string digest = vt::Sha256Of(evil);
+    ASSERT_TRUE(vt::WriteBytes(tree + L"files\\" + vt::Widen(digest) + L".bin", evil));
+    auto line = [&](const std::string& flags, const std::string& path) {
+        return digest + "\t" + std::to_string(evil.size()) + "\t" + flags + "\t" + path + "\n";
+    };
+    const std::string nul("\0", 1);
+    struct Case {
+        const char* name;
+        std::string lines;
+    } cases[] = {
+        {"a NUL after the lobby's name", line("-", "Lobby.exe" + nul)},
+        {"a NUL inside a path", line("-", "Lobby.exe" + nul + ".new")},
+        {"a NUL in a game key", line("-@xq.exe" + nul, "xq\\extra.dat")},
+        {"the lobby twice", line("-", "Lobby.exe")},
+        {"the lobby twice in other case", line("-", "LOBBY.exe")},
+        {"a file in a folder twice in other case", line("-", "skin/lobby/FRAME.PNG")},
+        {"NUL", line("-", "NUL")},
+        {"COM1", line("-", "COM1")},
+        {"a device in a folder", line("-", "sub\\nul.txt")},
+        {"the launcher with a trailing dot", line("-", "Vorlo.exe.")},
+        {"the lobby with a trailing blank", line("-", "Lobby.exe ")},
+        {"the launcher behind a dot component", line("-", ".\\Vorlo.exe")},
+    };
+    FileRequests(L"hostile");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(vt::WriteBytes(tree + L"manifest.txt", good + c.lines));
+        DeleteFileW(install->Path(L"LauncherLog.txt").c_str());
+        size_t startsBefore = install->LobbyStarts().size();
+
+        EXPECT_EQ(0, install->Run(L"")) << Narrow(install->lastFailure);
+        std::string log = install->Log();
+        EXPECT_NE(std::string::npos, log.find("清单解析失败：更新清单包含非法条目")) << log;
+        EXPECT_NE(std::string::npos, log.find("跳过热更，继续使用已完整安装的本地版本")) << log;
+        EXPECT_EQ(0u, FileRequests(L"hostile")) << "nothing was downloaded";
+        // Every file as it was: nothing written, moved, deleted or added.
+        std::map<std::wstring, std::string> now = InstalledFiles(*install);
+        for (const auto& file : installed)
+            EXPECT_TRUE(now.count(file.first) && now[file.first] == file.second)
+                << Narrow(file.first) << " changed or went";
+        for (const auto& file : now)
+            EXPECT_TRUE(installed.count(file.first)) << Narrow(file.first) << " appeared";
+        EXPECT_TRUE(install->WaitForLobbyStarts(startsBefore + 1, 5000));
+    }
+}
+
 TEST_F(UpdateRun, CancelInTheMiddleReplacesNothing)
 {
     InstallFresh();
@@ -352,7 +445,15 @@ TEST_F(UpdateRun, CancelInTheMiddleReplacesNothing)
     ASSERT_TRUE(install->Start(launcher, L""));
     LauncherWindow window(launcher.Id());
     ASSERT_TRUE(vt::WaitForWindowText(window.status, L"正在下载更新 (2/2)", 10000)) << window.Status();
-    Sleep(300);
+    // Cancel once the slow file is under way.
+    const std::wstring partial = install->Path(TextFile() + L".download");
+    ASSERT_TRUE(vt::WaitFor(
+        [&] {
+            WIN32_FILE_ATTRIBUTE_DATA data;
+            return GetFileAttributesExW(partial.c_str(), GetFileExInfoStandard, &data) &&
+                   (data.nFileSizeLow | data.nFileSizeHigh) != 0;
+        },
+        10000));
     DWORD start = GetTickCount();
     PostMessageW(window.cancel, BM_CLICK, 0, 0);
     ASSERT_TRUE(launcher.Wait(5000));
@@ -364,8 +465,7 @@ TEST_F(UpdateRun, CancelInTheMiddleReplacesNothing)
     EXPECT_TRUE(install->Get(L"Skin\\Lobby\\frame.png") == LobbyTree()[L"Skin\\Lobby\\frame.png"]);
     ExpectNoDownloadFilesLeft();
     EXPECT_TRUE(install->Has(L"LauncherReady.Lobby.exe.txt")) << "nothing was replaced";
-    Sleep(300);
-    EXPECT_EQ(1u, install->LobbyStarts().size()) << "a cancelled update starts no lobby";
+    EXPECT_EQ(1u, install->SettledLobbyStarts().size()) << "a cancelled update starts no lobby";
 }
 
 TEST_F(UpdateRun, AGameOnlyUpdateAndItsExitCodes)
@@ -395,8 +495,7 @@ TEST_F(UpdateRun, AGameOnlyUpdateAndItsExitCodes)
     // A game the server does not know fails, and the player closes the window.
     EXPECT_EQ("更新服务器上没有这个游戏：\r\nnothere.exe", RunToFailure(L"/game:nothere.exe"));
 
-    Sleep(300);
-    EXPECT_EQ(lobbyStarts, install->LobbyStarts().size()) << "game downloads start no lobby";
+    EXPECT_EQ(lobbyStarts, install->SettledLobbyStarts().size()) << "game downloads start no lobby";
 
     // Now that it is installed, update mode keeps the game current too.
     tree[L"xq\\data.pak"] = Repeat("PIECES ", 5000);
@@ -459,10 +558,7 @@ TEST_F(UpdateRun, TheLauncherReplacesItself)
     std::string log = install->Log();
     EXPECT_NE(std::string::npos, log.find("更新完成(含启动器自身，重新启动)")) << log;
     EXPECT_NE(std::string::npos, log.find("需要更新 0 个")) << "the new launcher found all current";
-    DWORD start = GetTickCount();
-    while (install->Has(L"Vorlo.exe.old") && GetTickCount() - start < 5000)
-        Sleep(50);
-    EXPECT_FALSE(install->Has(L"Vorlo.exe.old"));
+    EXPECT_TRUE(vt::WaitFor([&] { return !install->Has(L"Vorlo.exe.old"); }, 10000));
 }
 
 TEST_F(UpdateRun, InGameModeTheReplacedLauncherIsNotRestarted)
@@ -477,8 +573,9 @@ TEST_F(UpdateRun, InGameModeTheReplacedLauncherIsNotRestarted)
     EXPECT_EQ(0, install->Run(L"/game:xq.exe"));
     EXPECT_TRUE(install->Get(L"Vorlo.exe") == tree[L"Vorlo.exe"]);
     EXPECT_NE(std::string::npos, install->Log().find("更新完成(含启动器自身，重新启动)"));
-    // No new launcher runs: it would log a second run.
-    Sleep(500);
+    // No new launcher runs: the one that ended would have started it before it ended, so it
+    // would run now or would have logged a second run.
+    EXPECT_FALSE(install->IsRunning(L"Vorlo.exe"));
     std::string log = install->Log();
     EXPECT_EQ(log.find("启动，更新地址"), log.rfind("启动，更新地址")) << log;
     EXPECT_TRUE(install->LobbyStarts().empty());

@@ -2,6 +2,10 @@
 // controls' texts and states, its drawing, and what it does with each result.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "MessagePump.h"
+
 #include "launcher_state.h"
 #include "progress_window.h"
 #include "test_support.h"
@@ -37,6 +41,10 @@ protected:
     }
     void TearDown() override
     {
+        // Every stand-in worker this test started has counted itself before the count is
+        // reset for the next test.
+        EXPECT_TRUE(WaitFor([this] { return WorkerStarts(startsExpected); }));
+        startsExpected = 0;
         if (IsWindow(g_launcher.window))
             DestroyWindow(g_launcher.window);
         Pump();
@@ -54,6 +62,7 @@ protected:
         g_launcher.targetGame = game;
         ASSERT_TRUE(CreateLauncherWindow(GetModuleHandleW(nullptr)));
         StartUpdateTask();
+        ++startsExpected;
         Pump();
     }
     void Pump()
@@ -69,6 +78,77 @@ protected:
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }
+    }
+    // Pumps (as Pump does) until the condition holds or the time is up.
+    bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs = 10000)
+    {
+        return kivo_test::PumpUntil(
+            [&] {
+                Pump();
+                return condition();
+            },
+            timeoutMs);
+    }
+    static bool WorkerStarts(LONG count) { return InterlockedCompareExchange(&g_workerStarts, 0, 0) == count; }
+    // The client area as the window shows it, read back from its device context.
+    struct Capture {
+        int width = 0, height = 0;
+        std::vector<DWORD> bits;
+        COLORREF At(int x, int y) const
+        {
+            DWORD v = bits[y * width + x];
+            return RGB((v >> 16) & 255, (v >> 8) & 255, v & 255);
+        }
+        // Whether anything but the colour is drawn in the rectangle.
+        bool Drawn(const RECT& place, COLORREF colour) const
+        {
+            for (int y = place.top; y < place.bottom; ++y)
+                for (int x = place.left; x < place.right; ++x)
+                    if (At(x, y) != colour)
+                        return true;
+            return false;
+        }
+    };
+    Capture CaptureWindow()
+    {
+        RedrawWindow(g_launcher.window, nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        Capture shot;
+        RECT client;
+        GetClientRect(g_launcher.window, &client);
+        shot.width = client.right;
+        shot.height = client.bottom;
+        shot.bits.resize(shot.width * shot.height);
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = shot.width;
+        info.bmiHeader.biHeight = -shot.height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        HDC window = GetDC(g_launcher.window);
+        HDC memory = CreateCompatibleDC(window);
+        HBITMAP canvas = CreateDIBSection(window, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HGDIOBJ previous = SelectObject(memory, canvas);
+        BitBlt(memory, 0, 0, shot.width, shot.height, window, 0, 0, SRCCOPY);
+        GdiFlush();
+        memcpy(shot.bits.data(), bits, shot.bits.size() * sizeof(DWORD));
+        SelectObject(memory, previous);
+        DeleteObject(canvas);
+        DeleteDC(memory);
+        ReleaseDC(g_launcher.window, window);
+        return shot;
+    }
+    // Height of one status line in the window's font.
+    int StatusLineHeight()
+    {
+        HDC dc = GetDC(g_launcher.statusText);
+        HGDIOBJ previous = SelectObject(dc, g_launcher.font);
+        TEXTMETRICW metrics = {};
+        GetTextMetricsW(dc, &metrics);
+        SelectObject(dc, previous);
+        ReleaseDC(g_launcher.statusText, dc);
+        return metrics.tmHeight;
     }
     void PostStatusText(const std::wstring& text)
     {
@@ -103,6 +183,7 @@ protected:
     std::wstring dir;
     vt::FakeRights rights;
     bool quitPosted = false;
+    LONG startsExpected = 0;  // stand-in workers started by this test
 };
 
 bool SameRect(const RECT& a, const RECT& b)
@@ -191,7 +272,7 @@ TEST_F(ProgressWindow, IsCreatedAsLaidOut)
     EXPECT_TRUE(Enabled(g_launcher.cancelButton));
     EXPECT_FALSE(Enabled(g_launcher.retryButton));
     EXPECT_EQ(g_launcher.cancelButton, GetFocus());
-    EXPECT_EQ(1, g_workerStarts);
+    EXPECT_TRUE(WaitFor([] { return WorkerStarts(1); }));
 }
 
 TEST_F(ProgressWindow, GameDownloadCaption)
@@ -293,8 +374,12 @@ TEST_F(ProgressWindow, TheCancelButtonClosesTheWindow)
 TEST_F(ProgressWindow, AFailureWaitsForRetryOrClose)
 {
     Open();
-    Post(WM_COMMAND, IDC_RETRY_BUTTON);  // not waiting yet: nothing happens
-    EXPECT_EQ(1, g_workerStarts);
+    ASSERT_TRUE(WaitFor([] { return WorkerStarts(1); }));
+    // Not waiting yet: retry does nothing (starting a run would clear the error text).
+    g_launcher.lastError = L"still running";
+    Post(WM_COMMAND, IDC_RETRY_BUTTON);
+    EXPECT_EQ("still running", Narrow(g_launcher.lastError));
+    EXPECT_FALSE(Enabled(g_launcher.retryButton));
 
     g_launcher.lastError = L"文件被占用，无法更新：\r\nLobby.exe";
     Post(WM_LAUNCHER_RESULT, Failed);
@@ -306,8 +391,8 @@ TEST_F(ProgressWindow, AFailureWaitsForRetryOrClose)
     EXPECT_TRUE(IsWindow(g_launcher.window));
 
     SendMessageW(g_launcher.retryButton, BM_CLICK, 0, 0);
-    Pump();
-    EXPECT_EQ(2, g_workerStarts);
+    ++startsExpected;
+    EXPECT_TRUE(WaitFor([] { return WorkerStarts(2); }));
     EXPECT_FALSE(g_launcher.finished);
     EXPECT_TRUE(g_launcher.lastError.empty());
     EXPECT_EQ("正在检查更新...", Narrow(Status()));
@@ -362,24 +447,24 @@ TEST_F(ProgressWindow, AGameDownloadErrorOtherThanFailureShowsABox)
     EXPECT_FALSE(IsWindow(window));
 }
 
-// The record of the stand-ins in the launcher folder, once it has `count` starts.
-std::vector<std::string> Starts(const std::wstring& dir, size_t count)
+// The record of the stand-ins in the launcher folder.
+std::vector<std::string> ReadStarts(const std::wstring& dir)
 {
     std::vector<std::string> starts;
-    DWORD begin = GetTickCount();
-    do {
-        starts.clear();
-        std::string record = vt::ReadBytes(dir + L"LobbyStarts.txt");
-        size_t at = 0, end;
-        while ((end = record.find("end\n", at)) != std::string::npos) {
-            starts.push_back(record.substr(at, end - at));
-            at = end + 4;
-        }
-        if (starts.size() >= count)
-            break;
-        Sleep(20);
-    } while (GetTickCount() - begin < 5000);
+    std::string record = vt::ReadBytes(dir + L"LobbyStarts.txt");
+    size_t at = 0, end;
+    while ((end = record.find("end\n", at)) != std::string::npos) {
+        starts.push_back(record.substr(at, end - at));
+        at = end + 4;
+    }
     return starts;
+}
+
+// The record once it has `count` starts (or what it has when the time is up).
+std::vector<std::string> Starts(const std::wstring& dir, size_t count)
+{
+    vt::WaitFor([&] { return ReadStarts(dir).size() >= count; }, 10000);
+    return ReadStarts(dir);
 }
 
 TEST_F(ProgressWindow, UpdateModeStartsTheLobbyOrTheReplacedLauncher)
@@ -472,22 +557,129 @@ TEST_F(ProgressWindow, GameDownloadEndsWithOneWhenElevationIsRefused)
     EXPECT_EQ(1, g_launcher.exitCode);
 }
 
-TEST_F(ProgressWindow, AScreenshotOfTheWindowDownloading)
+// The status text's lines as shown: each on a row of its own, each cut to the box with an
+// ellipsis, a path in the middle so that its file name stays. Widths are measured with the
+// window's own font.
+TEST_F(ProgressWindow, TheStatusShowsEachLineCutToFit)
 {
     Open();
-    PostStatusText(L"正在下载更新 (3/12)  1.5 MB / 4.0 MB\r\nSkin\\Lobby\\frame.png");
-    Post(WM_LAUNCHER_PROGRESS, 420);
-    UpdateWindow(g_launcher.window);
-    for (int i = 0; i < 10; ++i) {
-        Pump();
-        Sleep(30);
+    RECT box;
+    GetClientRect(g_launcher.statusText, &box);
+    const int width = box.right;
+    HDC dc = GetDC(g_launcher.statusText);
+    HGDIOBJ previous = SelectObject(dc, g_launcher.font);
+    auto measure = [&](const std::wstring& text) {
+        SIZE size = {};
+        GetTextExtentPoint32W(dc, text.c_str(), (int)text.size(), &size);
+        return (int)size.cx;
+    };
+
+    const std::wstring first = L"正在下载更新 (3/12)  1.5 MB / 4.0 MB";
+    std::wstring longPath = L"Skin";
+    while (measure(longPath) <= 2 * width)
+        longPath += L"\\AFolderWithALongName";
+    longPath += L"\\frame.png";
+    std::wstring longStatus = first;
+    while (measure(longStatus) <= 2 * width)
+        longStatus += L" 正在检查文件";
+
+    struct Case {
+        const char* name;
+        std::wstring text;
+        std::vector<std::wstring> shown;  // empty: cut, checked below
+    } cases[] = {
+        {"a status and its file", first + L"\r\n" + L"Skin\\Lobby\\frame.png",
+         {first, L"Skin\\Lobby\\frame.png"}},
+        {"one line", L"正在检查更新...", {L"正在检查更新..."}},
+        {"an error with an empty line", L"文件被占用，无法更新：\r\nLobby.exe\r\n\r\n请关闭",
+         {L"文件被占用，无法更新：", L"Lobby.exe", L"请关闭"}},
+        {"a line feed alone also breaks", L"a\nb", {L"a", L"b"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::wstring> shown = StatusLines(dc, c.text, width);
+        ASSERT_EQ(c.shown.size(), shown.size());
+        for (size_t i = 0; i < shown.size(); ++i)
+            EXPECT_EQ(Narrow(c.shown[i]), Narrow(shown[i]));
     }
-    std::wstring shot = vt::TestDir() + L"vorlo_window.png";
-    DeleteFileW(shot.c_str());
-    if (std::string(VORLO_TEST_IMPORT).empty())
-        GTEST_SKIP() << "ImageMagick's import is not installed";
-    EXPECT_EQ(0, vt::RunHost({VORLO_TEST_IMPORT, "-window", "root", vt::HostPath(shot)}));
-    EXPECT_GT(vt::ReadBytes(shot).size(), 1000u);
+
+    // A path too long for the box keeps its start and its file name around an ellipsis; a
+    // status too long loses its end.
+    std::vector<std::wstring> shown = StatusLines(dc, longStatus + L"\r\n" + longPath, width);
+    ASSERT_EQ(2u, shown.size());
+    EXPECT_GT(measure(longPath), width);
+    EXPECT_LE(measure(shown[1]), width) << Narrow(shown[1]);
+    EXPECT_NE(std::wstring::npos, shown[1].find(L"...")) << Narrow(shown[1]);
+    EXPECT_EQ(0u, shown[1].find(L"Skin\\")) << Narrow(shown[1]);
+    EXPECT_EQ(shown[1].size() - 10, shown[1].rfind(L"\\frame.png")) << Narrow(shown[1]);
+    EXPECT_LE(measure(shown[0]), width) << Narrow(shown[0]);
+    EXPECT_EQ(shown[0].size() - 3, shown[0].rfind(L"...")) << Narrow(shown[0]);
+    EXPECT_EQ(0u, shown[0].find(first)) << Narrow(shown[0]);
+    SelectObject(dc, previous);
+    ReleaseDC(g_launcher.statusText, dc);
+
+    // In the window: ink on both rows of the box, nothing drawn as a control character.
+    PostStatusText(longStatus + L"\r\n" + longPath);
+    EXPECT_EQ(Narrow(longStatus + L"\r\n" + longPath), Narrow(Status())) << "the control keeps it whole";
+    Capture shot = CaptureWindow();
+    RECT place = ClientPlace(g_launcher.statusText);
+    int row = StatusLineHeight();
+    ASSERT_GE(place.bottom - place.top, 2 * row) << "two lines fit in the box";
+    RECT firstRow = {place.left, place.top, place.right, place.top + row};
+    RECT secondRow = {place.left, place.top + row, place.right, place.top + 2 * row};
+    EXPECT_TRUE(shot.Drawn(firstRow, kBackgroundColour));
+    EXPECT_TRUE(shot.Drawn(secondRow, kBackgroundColour));
+    // Below the two lines the box is empty.
+    RECT below = {place.left, place.top + 2 * row, place.right, place.bottom};
+    EXPECT_FALSE(shot.Drawn(below, kBackgroundColour));
+}
+
+// The window in the middle of a download, read back from the screen: its controls, the
+// background, the bar filled to the progress, the percentage and both status lines. The
+// picture is also kept as a file for people to look at.
+TEST_F(ProgressWindow, TheWindowDownloadingAsItIsShown)
+{
+    Open();
+    const std::wstring status = L"正在下载更新 (3/12)  1.5 MB / 4.0 MB\r\nSkin\\Lobby\\frame.png";
+    PostStatusText(status);
+    Post(WM_LAUNCHER_PROGRESS, 420);
+    EXPECT_EQ(Narrow(status), Narrow(Status()));
+    EXPECT_TRUE(IsWindowVisible(g_launcher.window));
+    EXPECT_TRUE(Enabled(g_launcher.cancelButton));
+    EXPECT_FALSE(Enabled(g_launcher.retryButton));
+    EXPECT_EQ("取消更新", Narrow(vt::WindowText(g_launcher.cancelButton)));
+    EXPECT_EQ("再次重试", Narrow(vt::WindowText(g_launcher.retryButton)));
+
+    Capture shot = CaptureWindow();
+    LauncherLayout layout = ComputeLayout(g_launcher.dpi);
+    ASSERT_EQ(layout.client.cx, shot.width);
+    ASSERT_EQ(layout.client.cy, shot.height);
+    // The background (the banner in the window's colour) left of the bar and left of the
+    // buttons.
+    EXPECT_EQ(kBackgroundColour,
+              shot.At(layout.progressBar.left / 2, (layout.progressBar.top + layout.progressBar.bottom) / 2));
+    EXPECT_EQ(kBackgroundColour, shot.At(layout.retryButton.left / 2, layout.retryButton.top));
+    // The bar: framed, filled to 42 %, empty after that.
+    const RECT& bar = layout.progressBar;
+    int middle = (bar.top + bar.bottom) / 2;
+    int filledTo = bar.left + 1 + MulDiv(bar.right - bar.left - 2, 420, 1000);
+    EXPECT_EQ(GetSysColor(COLOR_BTNSHADOW), shot.At(bar.left, middle));
+    EXPECT_EQ(kBarColour, shot.At(bar.left + 1, middle));
+    EXPECT_EQ(kBarColour, shot.At(filledTo - 1, middle));
+    EXPECT_EQ(GetSysColor(COLOR_WINDOW), shot.At(filledTo, middle));
+    EXPECT_EQ(GetSysColor(COLOR_WINDOW), shot.At(bar.right - 2, middle));
+    // "完成 42%" in the percentage box, and both lines of the status.
+    EXPECT_TRUE(shot.Drawn(layout.percentText, kBackgroundColour));
+    RECT place = ClientPlace(g_launcher.statusText);
+    int row = StatusLineHeight();
+    EXPECT_TRUE(shot.Drawn({place.left, place.top, place.right, place.top + row}, kBackgroundColour));
+    EXPECT_TRUE(shot.Drawn({place.left, place.top + row, place.right, place.top + 2 * row},
+                           kBackgroundColour));
+
+    std::wstring file = vt::TestDir() + L"vorlo_window.png";
+    DeleteFileW(file.c_str());
+    if (!std::string(VORLO_TEST_IMPORT).empty())
+        EXPECT_EQ(0, vt::RunHost({VORLO_TEST_IMPORT, "-window", "root", vt::HostPath(file)}));
 }
 
 }  // namespace
