@@ -678,8 +678,9 @@ TEST_F(ProgressWindow, TheWindowDownloadingAsItIsShown)
 
     std::wstring file = vt::TestDir() + L"vorlo_window.png";
     DeleteFileW(file.c_str());
-    if (!std::string(VORLO_TEST_IMPORT).empty())
+    if (!std::string(VORLO_TEST_IMPORT).empty()) {
         EXPECT_EQ(0, vt::RunHost({VORLO_TEST_IMPORT, "-window", "root", vt::HostPath(file)}));
+    }
 }
 
 }  // namespace
