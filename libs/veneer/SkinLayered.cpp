@@ -5,8 +5,17 @@
 
 namespace {
 
-// The stock bitmap that a memory device context holds while nothing is selected into it.
-const int kStockDefaultBitmap = 21;
+// The stock bitmap (1 x 1, monochrome) that a memory device context holds while nothing is
+// selected into it. GetStockObject does not hand it out everywhere, so a new memory device
+// context is asked for it.
+HGDIOBJ StockBitmap()
+{
+	HDC hProbe = ::CreateCompatibleDC(NULL);
+	if (hProbe == NULL) return NULL;
+	HGDIOBJ hStock = ::GetCurrentObject(hProbe, OBJ_BITMAP);
+	::DeleteDC(hProbe);
+	return hStock;
+}
 
 // The decoded picture of a CPngImage, read through its protected member.
 struct PngImageAccess : CPngImage
@@ -93,7 +102,7 @@ VOID CSkinLayered::InitLayeredArea(CDC* pDC, BYTE cbAlpha, CRect& rcUnLayered,
 
 	HGDIOBJ hBitmap = ::GetCurrentObject(pDC->GetSafeHdc(), OBJ_BITMAP);
 	BITMAP Bitmap = {};
-	if (hBitmap == NULL || hBitmap == ::GetStockObject(kStockDefaultBitmap) ||
+	if (hBitmap == NULL || hBitmap == StockBitmap() ||
 		::GetObjectW(hBitmap, sizeof(Bitmap), &Bitmap) == 0)
 		return;
 	const int cx = Bitmap.bmWidth;
