@@ -279,7 +279,7 @@ VOID CSkinRenderManager::RenderImage(CImage& Image)
 	if (nBPP <= 8)
 	{
 		// The pixels are indices: only the colour table changes.
-		RGBQUAD Colors[256];
+		RGBQUAD Colors[256] = {};
 		const UINT nCount = 1u << nBPP;
 		Image.GetColorTable(0, nCount, Colors);
 		RecolourTable(m_SkinRenderInfo, Colors, nCount);
@@ -306,7 +306,7 @@ VOID CSkinRenderManager::RenderImage(CDC* pDC)
 	const int nBPP = Section.dsBmih.biBitCount;
 	if (nBPP <= 8)
 	{
-		RGBQUAD Colors[256];
+		RGBQUAD Colors[256] = {};
 		const UINT nCount = ::GetDIBColorTable(pDC->GetSafeHdc(), 0, 1u << nBPP, Colors);
 		RecolourTable(m_SkinRenderInfo, Colors, nCount);
 		::SetDIBColorTable(pDC->GetSafeHdc(), 0, nCount, Colors);

@@ -220,3 +220,53 @@ TEST(SkinLayered, FocusAndCloseGoToTheOwner)
 	EXPECT_TRUE(kivo_test::PumpUntil([&] { return ::GetFocus() == owner.GetSafeHwnd(); }, 5000));
 	layered.DestroyWindow();
 }
+
+// What the layered window shows, read back from the screen: without a compositor the display
+// holds its content as it is, premultiplied 32-bit pixels with their alpha.
+uint32_t ContentAt(CSkinLayered& layered, int x, int y)
+{
+	CRect rc;
+	layered.GetWindowRect(&rc);
+	DibTarget target(1, 1, RGB(9, 9, 9));
+	HDC hScreen = ::GetDC(NULL);
+	::BitBlt(target.dc(), 0, 0, 1, 1, hScreen, rc.left + x, rc.top + y, SRCCOPY);
+	::ReleaseDC(NULL, hScreen);
+	return target.Raw(0, 0);
+}
+
+// The display shows the content once the window is mapped; waits for the expected pixel.
+bool ShowsWithin(CSkinLayered& layered, int x, int y, uint32_t expected)
+{
+	return kivo_test::PumpUntil([&] { return ContentAt(layered, x, y) == expected; }, 5000);
+}
+
+TEST(SkinLayered, TheContentIsThePictureWithItsAlpha)
+{
+	OwnerWindow owner;
+	CSkinLayered layered;
+	CRect rcWindow(100, 100, 300, 250);
+	layered.CreateLayered(&owner, rcWindow);
+	CRect rcNone(0, 0, 0, 0);
+	CPoint ptRound(0, 0);
+
+	// A PNG: the fixture corner BR, RGB(20, 200, 200) at alpha 128, premultiplied.
+	CPngImage image;
+	ASSERT_TRUE(image.LoadImage(::GetModuleHandleW(NULL), L"FRAME_BR"));
+	layered.InitLayeredArea(image, 255, rcNone, ptRound, false);
+	layered.ShowWindow(SW_SHOWNOACTIVATE);
+	EXPECT_TRUE(ShowsWithin(layered, 1, 1, 0x800A6464u)) << std::hex << ContentAt(layered, 1, 1);
+	EXPECT_EQ(0x800A6464u, ContentAt(layered, 3, 3));
+
+	// A device context's bitmap at a constant alpha of 128, after the owner and the window
+	// moved: opaque red and half-transparent blue, each scaled by one half.
+	owner.SetWindowPos(NULL, 20, 30, 0, 0, SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
+	layered.SetWindowPos(NULL, 20, 30, 0, 0, SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
+	Picture picture(120, 80);
+	layered.InitLayeredArea(CDC::FromHandle(picture.dc()), 128, rcNone, ptRound, false);
+	CRect rc;
+	layered.GetWindowRect(&rc);
+	EXPECT_EQ(CRect(20, 30, 140, 110), rc);
+	EXPECT_TRUE(ShowsWithin(layered, 10, 10, 0x80800000u)) << std::hex << ContentAt(layered, 10, 10);
+	EXPECT_EQ(0x40000040u, ContentAt(layered, 100, 70));
+	layered.DestroyWindow();
+}
