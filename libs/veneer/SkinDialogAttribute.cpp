@@ -26,7 +26,7 @@ CSkinDialogAttribute::CSkinDialogAttribute()
 	SIZE ButtonSize = { 0, 0 };
 	if (GetBitmapResourceSize(hInstance, MAKEINTRESOURCEW(IDB_SKIN_TITLE_CLOSE), ButtonSize))
 	{
-		m_nButtonWidth = ButtonSize.cx / 5;
+		m_nButtonWidth = ButtonSize.cx / SKIN_STRIP_FRAMES;
 		m_nButtonHeight = ButtonSize.cy;
 	}
 
@@ -48,8 +48,9 @@ CSkinDialogAttribute::~CSkinDialogAttribute()
 bool CSkinDialogAttribute::CreateDefaultFont()
 {
 	if (m_DefaultFont.GetSafeHandle() != NULL) return true;
-	return m_DefaultFont.CreateFont(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET,
-		OUT_DEFAULT_PRECIS, CLIP_CHARACTER_PRECIS, DEFAULT_QUALITY, 0, L"宋体") != FALSE;
+	return m_DefaultFont.CreateFont(SKIN_FONT_HEIGHT, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+		GB2312_CHARSET, OUT_DEFAULT_PRECIS, CLIP_CHARACTER_PRECIS, DEFAULT_QUALITY, 0,
+		SKIN_FONT_FACE) != FALSE;
 }
 
 bool CSkinDialogAttribute::Initialization(CSkinRenderManager* pSkinRenderManager)

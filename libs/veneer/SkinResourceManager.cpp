@@ -39,8 +39,9 @@ VOID CSkinResourceManager::SetSkinResource(const tagSkinRenderInfo& SkinRenderIn
 	// Created once; a failure leaves the font empty and is tried again at the next call.
 	if (m_DefaultFont.GetSafeHandle() == NULL)
 	{
-		m_DefaultFont.CreateFont(-12, 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, ANSI_CHARSET,
-			OUT_STROKE_PRECIS, CLIP_STROKE_PRECIS, ANTIALIASED_QUALITY, VARIABLE_PITCH, L"宋体");
+		m_DefaultFont.CreateFont(SKIN_FONT_HEIGHT, 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE,
+			ANSI_CHARSET, OUT_STROKE_PRECIS, CLIP_STROKE_PRECIS, ANTIALIASED_QUALITY, VARIABLE_PITCH,
+			SKIN_FONT_FACE);
 	}
 
 	CSkinEdit::m_SkinAttribute.Initialization(pSkinRenderManager);

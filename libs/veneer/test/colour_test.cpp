@@ -47,6 +47,8 @@ TEST(SkinColour, RenderColorOfAColour)
 			RGB(12, 200, 99) },
 		{ "hue 203 with an adjustment recolours", Skin(203, 0.0, 0.0001), RGB(255, 0, 0),
 			RGB(0, 157, 255) },
+		{ "a single colour is recoloured even when it is the key", Skin(203, 0.0, 0.0001),
+			RGB(255, 0, 255), RGB(0, 157, 255) },
 		{ "grey stays grey without a saturation adjustment", Skin(30, 0.0, 0.0),
 			RGB(100, 100, 100), RGB(100, 100, 100) },
 		{ "black stays black", Skin(300, 0.0, 0.0), RGB(0, 0, 0), RGB(0, 0, 0) },

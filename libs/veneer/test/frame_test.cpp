@@ -365,6 +365,15 @@ TEST(EncircleFrame, TheLibrarysOwnFrames)
 	EXPECT_NE(kBack, target.At(20, 2));
 	EXPECT_EQ(kBack, target.At(20, 20));
 
+	// The skinned dialog's window frame, from the library's PNG pieces.
+	target.Fill(kBack);
+	CRect rcDialog(0, 0, 40, 40);
+	CSkinDialog::m_SkinAttribute.m_PNGEncircleFrame.DrawEncircleFrame(CDC::FromHandle(target.dc()),
+		rcDialog);
+	EXPECT_NE(kBack, target.At(20, 10));      // the caption band (28 pixels high)
+	EXPECT_NE(kBack, target.At(1, 30));       // the left border (4 pixels wide)
+	EXPECT_EQ(kBack, target.At(20, 31));      // inside
+
 	// The PNG twin names the same numbers, which the library holds only as bitmaps.
 	CEncirclePNG png;
 	EXPECT_TRUE(png.InitDefaultResource());

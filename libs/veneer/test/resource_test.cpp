@@ -2,6 +2,7 @@
 // that follow the skin, the default font, and the repaint of the calling thread's windows.
 #include <Veneer.h>
 #include <MessagePump.h>
+#include <gdi_count.h>
 #include <gtest/gtest.h>
 #include <atomic>
 #include <map>
@@ -375,4 +376,16 @@ TEST(SkinResource, WindowsOfOtherThreadsAreNotRepainted)
 	::WaitForSingleObject(hThread, 10000);
 	::CloseHandle(hThread);
 	::CloseHandle(hQuit);
+}
+
+TEST(SkinResource, RebuildingTheSkinHoldsNoMoreGdiObjects)
+{
+	CSkinRenderManager render;
+	CSkinResourceManager resources;
+	resources.SetSkinResource(Skin(10, 0.0, 0.0));
+	resources.SetSkinResource(Skin(20, 0.0, 0.0));
+	const int nBefore = LiveGdiObjects();
+	for (int i = 0; i < 200; ++i)
+		resources.SetSkinResource(Skin(WORD(i % 360), 0.1, -0.1));
+	EXPECT_LE(LiveGdiObjects(), nBefore + 2);
 }
