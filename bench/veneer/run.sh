@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Benchmarks of the skin, each beside the plain work it needs: SetSkinResource of the whole skin
+# with 50 open windows (20 children each) beside their repaint alone, and the recolouring of a
+# 380 x 26 strip beside a plain copy of its pixels.
+# Uses the built tree in $KIVO_BUILD (with its Wine environment started).
+set -u
+build=$(cd "${KIVO_BUILD:?set KIVO_BUILD to the build folder}" && pwd)
+"$build/wine-run.sh" "$build/bench/veneer_bench.exe" "${1:-200}"
