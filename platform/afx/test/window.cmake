@@ -18,6 +18,7 @@ kivo_add_test(afx_dialog_test
     ${AFX_WINDOW_TEST_DIR}/dialog_test.cpp
     ${AFX_WINDOW_TEST_DIR}/ddx_test.cpp
     ${AFX_WINDOW_TEST_DIR}/dlgtemplate_test.cpp
+    ${AFX_WINDOW_TEST_DIR}/ctlcolor_test.cpp
     ${AFX_WINDOW_TEST_DIR}/res/dialog_test.rc
   LIBS Afx)
 
