@@ -8,6 +8,7 @@ kivo_add_test(afx_window_test
     ${AFX_WINDOW_TEST_DIR}/lifetime_test.cpp
     ${AFX_WINDOW_TEST_DIR}/cracking_test.cpp
     ${AFX_WINDOW_TEST_DIR}/controls_test.cpp
+    ${AFX_WINDOW_TEST_DIR}/nonclient_test.cpp
   LIBS Afx)
 
 # Names the application takes from its program file: a test program of its own.
