@@ -2,7 +2,8 @@
 // each control's colour request carries (a read-only or disabled edit asks as a static), the
 // dialog's own request, the order parent handler -> control's reflected handler and the brush
 // that then paints the control; an owner-drawn button's DRAWITEMSTRUCT in its states; the
-// children of the two drop-down combo boxes and their drop notifications.
+// children of the two drop-down combo boxes and their drop notifications; an owner-drawn combo
+// box draws its field and its list items through its own object.
 #include "window_test_util.h"
 #include "res/dialog_test_ids.h"
 #include <map>
@@ -50,6 +51,17 @@ public:
 	}
 };
 
+class COwnerCombo : public CComboBox
+{
+public:
+	std::vector<DRAWITEMSTRUCT> m_draws;
+	virtual void DrawItem(LPDRAWITEMSTRUCT lpDIS)
+	{
+		m_draws.push_back(*lpDIS);
+		CDC::FromHandle(lpDIS->hDC)->FillSolidRect(&lpDIS->rcItem, kButtonColour);
+	}
+};
+
 class CColourDialog : public CDialog
 {
 public:
@@ -59,6 +71,7 @@ public:
 	COwnerButton m_owner;
 	CComboBox m_dropDown;
 	CComboBox m_dropList;
+	COwnerCombo m_ownerCombo;
 	std::map<int, UINT> m_types;   // control id (0: the dialog) -> the last control type
 
 protected:
@@ -69,6 +82,7 @@ protected:
 		DDX_Control(pDX, IDC_OWNERDRAW, m_owner);
 		DDX_Control(pDX, IDC_DROPDOWN, m_dropDown);
 		DDX_Control(pDX, IDC_COMBO, m_dropList);
+		DDX_Control(pDX, IDC_OWNERCOMBO, m_ownerCombo);
 	}
 	afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
 	{
@@ -222,6 +236,19 @@ TEST_F(CtlColorFixture, ComboBoxChildrenAndDropNotifications)
 	::GetClassName(info.hwndList, szClass, 32);
 	EXPECT_STREQ(L"ComboLBox", szClass);
 
+	// The combo's own edit, bound to an object, colours itself: the combo box (a bound window
+	// too) offers the edit's request to it through the base OnCtlColor.
+	CColourEdit comboEdit;
+	ASSERT_TRUE(comboEdit.SubclassWindow(info.hwndItem));
+	comboEdit.RedrawWindow();
+	EXPECT_TRUE(afxtest::PumpUntil([&] { return comboEdit.m_nLastType == CTLCOLOR_EDIT; }, 3000));
+	CRect rcEdit;
+	comboEdit.GetClientRect(&rcEdit);
+	EXPECT_TRUE(afxtest::PumpUntil([&] {
+		return ClientPixel(comboEdit, rcEdit.right - 2, rcEdit.Height() / 2) == kEditColour;
+	}, 3000));
+	comboEdit.UnsubclassWindow();
+
 	// A drop-down list has no edit of its own.
 	COMBOBOXINFO listInfo = {};
 	ASSERT_TRUE(m_dlg.m_dropList.GetComboBoxInfo(&listInfo));
@@ -241,4 +268,34 @@ TEST_F(CtlColorFixture, ComboBoxChildrenAndDropNotifications)
 		if (entry.compare(0, 4, "CBN_") == 0)
 			notifications.push_back(entry);
 	EXPECT_SEQUENCE((Sequence{ "CBN_DROPDOWN", "CBN_CLOSEUP" }), notifications);
+}
+
+TEST_F(CtlColorFixture, OwnerDrawnComboDrawsFieldAndListThroughItsObject)
+{
+	COwnerCombo& combo = m_dlg.m_ownerCombo;
+	combo.AddString(L"甲");
+	combo.AddString(L"乙");
+	combo.SetCurSel(1);
+	combo.m_draws.clear();
+	combo.RedrawWindow();
+	ASSERT_TRUE(afxtest::PumpUntil([&] { return !combo.m_draws.empty(); }, 3000));
+	// The selection field: the selected item, marked as the combo's edit part.
+	const DRAWITEMSTRUCT& field = combo.m_draws.back();
+	EXPECT_EQ((UINT)ODT_COMBOBOX, field.CtlType);
+	EXPECT_EQ((UINT)IDC_OWNERCOMBO, field.CtlID);
+	EXPECT_EQ(combo.m_hWnd, field.hwndItem);
+	EXPECT_EQ(1u, field.itemID);
+	EXPECT_TRUE(field.itemState & ODS_COMBOBOXEDIT);
+
+	// The dropped list's items come to the combo's object too (never to a list object).
+	combo.m_draws.clear();
+	combo.ShowDropDown(TRUE);
+	auto listItemDrawn = [&](UINT nItem) {
+		for (const DRAWITEMSTRUCT& dis : combo.m_draws)
+			if (dis.itemID == nItem && !(dis.itemState & ODS_COMBOBOXEDIT))
+				return dis.hwndItem == combo.m_hWnd && dis.CtlType == ODT_COMBOBOX;
+		return false;
+	};
+	EXPECT_TRUE(afxtest::PumpUntil([&] { return listItemDrawn(0) && listItemDrawn(1); }, 3000));
+	combo.ShowDropDown(FALSE);
 }

@@ -20,5 +20,6 @@
 #define IDC_OWNERDRAW   1014
 #define IDC_SCROLL      1015
 #define IDC_DROPDOWN    1016
+#define IDC_OWNERCOMBO  1017
 #define IDR_FRAME       200
 #define ID_CMD_ACCEL    0x8301
