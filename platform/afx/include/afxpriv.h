@@ -24,7 +24,7 @@ public:
 	virtual ~CDialogTemplate();
 
 	// The RT_DIALOG resource of the module that has it (AfxFindResourceHandle); FALSE and the
-	// old template kept when there is none.
+	// old template kept when there is none or it does not fit in its resource.
 	BOOL Load(LPCTSTR lpDialogTemplateID);
 	// A copy of the cb bytes; FALSE when the memory cannot be had.
 	BOOL SetTemplate(const DLGTEMPLATE* pTemplate, UINT cb);

@@ -76,6 +76,68 @@ const BYTE* FirstItem(const DLGTEMPLATE* pTemplate, BOOL bEx, BOOL bFont, int nA
 	return AlignDword(pb, reinterpret_cast<const BYTE*>(pTemplate));
 }
 
+// The walk of GetTemplateSize inside cbLimit bytes: the size, or 0 when some part of the
+// template would lie beyond the limit (a damaged resource).
+DWORD CheckedTemplateSize(const BYTE* pBase, DWORD cbLimit)
+{
+	DWORD nPos = 0;
+	auto word = [&](WORD& w) {
+		if (nPos + sizeof(WORD) > cbLimit)
+			return false;
+		memcpy(&w, pBase + nPos, sizeof(WORD));
+		nPos += sizeof(WORD);
+		return true;
+	};
+	auto text = [&]() {
+		WORD w;
+		do
+		{
+			if (!word(w))
+				return false;
+		} while (w != 0);
+		return true;
+	};
+	auto szOrOrd = [&]() {
+		WORD w;
+		if (!word(w))
+			return false;
+		if (w == 0xFFFF)
+			return word(w);
+		if (w == 0)
+			return true;
+		return text();
+	};
+	if (cbLimit < kHeadSize)
+		return 0;
+	BOOL bEx = reinterpret_cast<const WORD*>(pBase)[1] == 0xFFFF;
+	if (bEx && cbLimit < kHeadSizeEx)
+		return 0;
+	const DLGTEMPLATE* pTemplate = reinterpret_cast<const DLGTEMPLATE*>(pBase);
+	nPos = bEx ? kHeadSizeEx : kHeadSize;
+	if (!szOrOrd() || !szOrOrd() || !text())
+		return 0;
+	if (TemplateStyle(pTemplate, bEx) & DS_SETFONT)
+	{
+		nPos += bEx ? 6 : 2;
+		if (!text())
+			return 0;
+	}
+	DWORD nEnd = nPos;
+	for (WORD n = TemplateItemCount(pTemplate, bEx); n > 0; n--)
+	{
+		nPos = (nPos + 3) & ~3u;
+		nPos += bEx ? kItemSizeEx : kItemSize;
+		WORD cbExtra;
+		if (!szOrOrd() || !szOrOrd() || !word(cbExtra))
+			return 0;
+		nPos += cbExtra;
+		if (nPos > cbLimit)
+			return 0;
+		nEnd = nPos;
+	}
+	return nEnd <= cbLimit ? nEnd : 0;
+}
+
 } // namespace
 
 CDialogTemplate::CDialogTemplate(const DLGTEMPLATE* pTemplate)
@@ -114,11 +176,13 @@ BOOL CDialogTemplate::Load(LPCTSTR lpDialogTemplateID)
 	HGLOBAL hLoaded = ::LoadResource(hInst, hResource);
 	const DLGTEMPLATE* pTemplate = hLoaded != NULL
 		? static_cast<const DLGTEMPLATE*>(::LockResource(hLoaded)) : NULL;
-	if (pTemplate == NULL || cbResource < kHeadSize)
+	if (pTemplate == NULL)
 		return FALSE;
-	// The resource's own size bounds the copy: a template that claims more is cut there.
-	UINT cb = GetTemplateSize(pTemplate);
-	return SetTemplate(pTemplate, cb < cbResource ? cb : cbResource);
+	// A template that does not fit in its resource is refused.
+	DWORD cb = CheckedTemplateSize(reinterpret_cast<const BYTE*>(pTemplate), cbResource);
+	if (cb == 0)
+		return FALSE;
+	return SetTemplate(pTemplate, cb);
 }
 
 BOOL CDialogTemplate::SetTemplate(const DLGTEMPLATE* pTemplate, UINT cb)

@@ -254,8 +254,16 @@ TEST(DialogTemplate, ReadsFontAndSizeOfBothForms)
 	EXPECT_TRUE(loaded.GetFont(strFace, nSize));
 	EXPECT_STREQ(L"宋体", strFace);
 	EXPECT_EQ(9, nSize);
-	EXPECT_FALSE(loaded.Load(MAKEINTRESOURCE(4321)));
-	EXPECT_TRUE(loaded.HasFont());   // the failed load kept the template
+	// A missing template, and one whose items would lie beyond its resource, are refused;
+	// the template loaded before stays.
+	for (UINT nID : { 4321u, (UINT)IDD_BROKEN })
+	{
+		SCOPED_TRACE(nID);
+		EXPECT_FALSE(loaded.Load(MAKEINTRESOURCE(nID)));
+		EXPECT_TRUE(loaded.HasFont());
+		EXPECT_TRUE(loaded.GetFont(strFace, nSize));
+		EXPECT_STREQ(L"宋体", strFace);
+	}
 }
 
 TEST(DialogTemplate, SetFontRewritesTheTemplateAndKeepsTheItems)

@@ -13,6 +13,7 @@
 #define IDC_LIST        1008
 #define IDC_NUMBER      1009
 #define IDD_COLOURS     103
+#define IDD_BROKEN      104
 #define IDC_READONLY    1010
 #define IDC_DISABLED    1011
 #define IDC_STATIC_TEXT 1012
