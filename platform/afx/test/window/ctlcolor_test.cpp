@@ -299,3 +299,20 @@ TEST_F(CtlColorFixture, OwnerDrawnComboDrawsFieldAndListThroughItsObject)
 	EXPECT_TRUE(afxtest::PumpUntil([&] { return listItemDrawn(0) && listItemDrawn(1); }, 3000));
 	combo.ShowDropDown(FALSE);
 }
+
+TEST_F(CtlColorFixture, PushButtonTurnedOwnerDrawnAtRunTime)
+{
+	// A push button given BS_OWNERDRAW after creation (keeping its other style bits) is drawn
+	// by its object from then on.
+	COwnerButton button;
+	ASSERT_TRUE(button.SubclassDlgItem(IDC_PUSH, &m_dlg));
+	DWORD dwOther = button.GetStyle() & ~(DWORD)BS_TYPEMASK;
+	button.SetButtonStyle(BS_OWNERDRAW);
+	EXPECT_EQ((UINT)BS_OWNERDRAW, button.GetButtonStyle());
+	EXPECT_EQ(dwOther, button.GetStyle() & ~(DWORD)BS_TYPEMASK);
+	button.Invalidate();
+	ASSERT_TRUE(afxtest::PumpUntil([&] { return !button.m_draws.empty(); }, 3000));
+	EXPECT_EQ((UINT)IDC_PUSH, button.m_draws.back().CtlID);
+	EXPECT_EQ((UINT)ODT_BUTTON, button.m_draws.back().CtlType);
+	button.UnsubclassWindow();
+}
