@@ -18,7 +18,8 @@
 class AFX_API CDialogTemplate
 {
 public:
-	// A copy of the template (NULL: empty), or of the memory block (which stays the caller's).
+	// A copy of the template (NULL: empty), or of the memory block (which stays the caller's;
+	// a template that does not fit in the block leaves the object empty).
 	explicit CDialogTemplate(const DLGTEMPLATE* pTemplate = NULL);
 	explicit CDialogTemplate(HGLOBAL hGlobal);
 	virtual ~CDialogTemplate();

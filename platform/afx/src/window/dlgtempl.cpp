@@ -152,10 +152,14 @@ CDialogTemplate::CDialogTemplate(HGLOBAL hTemplate)
 {
 	if (hTemplate == NULL)
 		return;
+	// The block's size bounds the walk: a template that does not fit in it is not taken.
 	const DLGTEMPLATE* pTemplate = static_cast<const DLGTEMPLATE*>(::GlobalLock(hTemplate));
 	if (pTemplate != NULL)
 	{
-		SetTemplate(pTemplate, GetTemplateSize(pTemplate));
+		DWORD cb = CheckedTemplateSize(reinterpret_cast<const BYTE*>(pTemplate),
+			(DWORD)::GlobalSize(hTemplate));
+		if (cb != 0)
+			SetTemplate(pTemplate, cb);
 		::GlobalUnlock(hTemplate);
 	}
 }

@@ -246,6 +246,23 @@ TEST(DialogTemplate, ReadsFontAndSizeOfBothForms)
 		EXPECT_EQ(90, size.cy);
 	}
 
+	// A memory block: taken when the template fits in it, refused when it is cut short.
+	{
+		CTemplateBuilder b = Build({ "extended", true, true, false }, Items());
+		for (size_t cb : { b.m_bytes.size(), b.m_bytes.size() - 12 })
+		{
+			SCOPED_TRACE(cb);
+			HGLOBAL hBlock = ::GlobalAlloc(GMEM_MOVEABLE, cb);
+			memcpy(::GlobalLock(hBlock), b.m_bytes.data(), cb);
+			::GlobalUnlock(hBlock);
+			CDialogTemplate fromBlock(hBlock);
+			bool bFits = cb == b.m_bytes.size();
+			EXPECT_EQ(bFits, fromBlock.m_hTemplate != NULL);
+			EXPECT_EQ(bFits ? cb : 0, fromBlock.m_dwTemplateSize);
+			::GlobalFree(hBlock);
+		}
+	}
+
 	// A template from the resources: the module's own resource, its font.
 	CDialogTemplate loaded;
 	ASSERT_TRUE(loaded.Load(MAKEINTRESOURCE(IDD_KEYS)));
