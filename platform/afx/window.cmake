@@ -15,6 +15,7 @@ set(AFX_WINDOW_SOURCES
   ${CMAKE_CURRENT_SOURCE_DIR}/src/window/app.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/window/wndclass.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/window/dialog.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/src/window/dlgtempl.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/window/ddx.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/window/frame.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/window/controls.cpp

@@ -4,7 +4,9 @@
 // dialog creation; DoModal runs the layer's own modal loop on top of it, so posted messages,
 // timers and socket notifications keep being dispatched, and a modal dialog can be opened from
 // inside another one's loop. The template is looked for with AfxFindResourceHandle: the current
-// resource module, then the extension libraries.
+// resource module, then the extension libraries. A template without DS_SETFONT is made with
+// the system's GUI font (a rewritten copy, CDialogTemplate::SetSystemFont), and so, on a
+// double-byte system, is one that names "MS Shell Dlg", "MS Sans Serif" or "Helv".
 #pragma once
 
 class AFX_API CDialog : public CWnd

@@ -8,6 +8,7 @@ kivo_add_test(afx_window_test
     ${AFX_WINDOW_TEST_DIR}/lifetime_test.cpp
     ${AFX_WINDOW_TEST_DIR}/cracking_test.cpp
     ${AFX_WINDOW_TEST_DIR}/controls_test.cpp
+    ${AFX_WINDOW_TEST_DIR}/nonclient_test.cpp
   LIBS Afx)
 
 # Names the application takes from its program file: a test program of its own.
@@ -17,6 +18,8 @@ kivo_add_test(afx_dialog_test
   SOURCES
     ${AFX_WINDOW_TEST_DIR}/dialog_test.cpp
     ${AFX_WINDOW_TEST_DIR}/ddx_test.cpp
+    ${AFX_WINDOW_TEST_DIR}/dlgtemplate_test.cpp
+    ${AFX_WINDOW_TEST_DIR}/ctlcolor_test.cpp
     ${AFX_WINDOW_TEST_DIR}/res/dialog_test.rc
   LIBS Afx)
 

@@ -1,5 +1,6 @@
 // CDialog: modeless and modal dialogs from templates.
 #include "wndinternal.h"
+#include "afxpriv.h"
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
 
@@ -185,9 +186,37 @@ BOOL CDialog::CreateDlgIndirect(LPCDLGTEMPLATE lpDialogTemplate, CWnd* pParentWn
 	m_nModalResult = -1;
 	m_nFlags |= WF_CONTINUEMODAL;
 
+	// A template without a font of its own gets the system's GUI font, at its own size; on a
+	// double-byte system so do the old Western dialog faces (at the GUI font's size when they
+	// ask for the usual 8 points). The dialog is made from that rewritten copy.
+	CString strFace;
+	WORD nFontSize = 0;
+	BOOL bSetSysFont = !CDialogTemplate::GetFont(lpDialogTemplate, strFace, nFontSize);
+	if (!bSetSysFont && ::GetSystemMetrics(SM_DBCSENABLED))
+	{
+		bSetSysFont = strFace == L"MS Shell Dlg" || strFace == L"MS Sans Serif" ||
+			strFace == L"Helv";
+		if (bSetSysFont && nFontSize == 8)
+			nFontSize = 0;
+	}
+	HGLOBAL hSysFontTemplate = NULL;
+	if (bSetSysFont)
+	{
+		CDialogTemplate dlgTemp(lpDialogTemplate);
+		if (dlgTemp.SetSystemFont(nFontSize))
+			hSysFontTemplate = dlgTemp.Detach();
+	}
+	if (hSysFontTemplate != NULL)
+		lpDialogTemplate = static_cast<LPCDLGTEMPLATE>(::GlobalLock(hSysFontTemplate));
+
 	AfxHookWindowCreate(this);
 	HWND hWnd = ::CreateDialogIndirectParam(hInst, lpDialogTemplate, _AfxHwndOf(pParentWnd),
 		AfxDlgProc, 0);
+	if (hSysFontTemplate != NULL)
+	{
+		::GlobalUnlock(hSysFontTemplate);
+		::GlobalFree(hSysFontTemplate);
+	}
 	if (!AfxUnhookWindowCreate())
 	{
 		// Never bound: a self-deleting object goes now, so nothing of it may be touched.

@@ -12,5 +12,15 @@
 #define IDC_COMBO       1007
 #define IDC_LIST        1008
 #define IDC_NUMBER      1009
+#define IDD_COLOURS     103
+#define IDD_BROKEN      104
+#define IDC_READONLY    1010
+#define IDC_DISABLED    1011
+#define IDC_STATIC_TEXT 1012
+#define IDC_PUSH        1013
+#define IDC_OWNERDRAW   1014
+#define IDC_SCROLL      1015
+#define IDC_DROPDOWN    1016
+#define IDC_OWNERCOMBO  1017
 #define IDR_FRAME       200
 #define ID_CMD_ACCEL    0x8301
