@@ -10,11 +10,13 @@ namespace {
 const UINT kSocketControlID = 100;
 const UINT_PTR kConnectTimer = 1;
 const UINT_PTR kIdleTimer = 2;
-// Body bytes taken by one receive. Under Wine every receive call costs a fixed time of its
-// own, so a notification takes what is waiting in few large receives; the kernel's buffer is
-// made large enough before connecting that a notification finds much waiting.
+// Body bytes taken by one receive. Under Wine every receive call and every notification
+// costs a fixed time of its own, so a notification takes what is waiting in few large
+// receives, and goes on receiving until nothing more is waiting (within a bound, so that the
+// message loop keeps turning); the kernel's buffer is made large enough before connecting
+// that much is waiting.
 const int kReceiveSize = 1024 * 1024;
-const int kReceivesPerNotify = 2;
+const int kReceivesPerNotify = 16;
 const int kSocketReceiveBuffer = 4 * 1024 * 1024;
 // The largest piece of body handed to the sink at a time (its size is a WORD).
 const int kBodyPiece = 61440;
@@ -486,7 +488,6 @@ void CWEBSocket::OnSocketNotifyRead()
 			if (m_pIWEBSocketSink != NULL) m_pIWEBSocketSink->OnSocketDataMain(m_pcbRecvBuffer + nDone, WORD(nPiece));
 			nDone += nPiece;
 		}
-		if (nRead < kReceiveSize) return;
 	}
 }
 
