@@ -1,6 +1,9 @@
 // Channel round trips between two processes: the channel's immediate and queued packets at
-// 16 B, 1 KiB and the largest packet, beside a bare WM_COPYDATA ping-pong between the same
-// two kinds of process (the limit under this system).
+// 16 B, 1 KiB and the largest packet, beside bare WM_COPYDATA ping-pongs between the same
+// two kinds of process (the limit under this system): one whose both sides send with
+// SendMessage, and one whose both sides send with SendMessageTimeout as the channel does
+// (SMTO_NORMAL | SMTO_ABORTIFHUNG, the channel's bound). Each ratio is the channel's rate over
+// the raw rate at the same size.
 //   conduit_bench.exe <folder of conduit_peer.exe> [round trips]
 #include <ComponentBase.h>
 #include <IConduit.h>
@@ -13,6 +16,9 @@
 namespace {
 
 typedef VOID* (*CreateConduitFunction)(REFGUID, DWORD);
+
+// The channel's bound on one send, in milliseconds.
+const UINT CConduitTimeout = 5000;
 
 LARGE_INTEGER g_Frequency;
 
@@ -126,46 +132,57 @@ int wmain(int argc, wchar_t** argv)
 	QueryPerformanceFrequency(&g_Frequency);
 	const WORD sizes[] = { 16, 1024, IPC_MAX_DATA };
 
-	// The limit first.
+	// The limits first.
 	WNDCLASSW WndClass = {};
 	WndClass.lpfnWndProc = RawProc;
 	WndClass.hInstance = GetModuleHandleW(NULL);
 	WndClass.lpszClassName = L"ConduitBenchRaw";
 	RegisterClassW(&WndClass);
-	HWND hRaw = CreateWindowW(L"ConduitBenchRaw", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL, NULL, NULL);
-	PROCESS_INFORMATION RawPeer = StartPeer(folder, hRaw, L"raw");
 	int hello = 0;
-	DWORD dwStart = GetTickCount();
-	while (g_hRawPeer == NULL && GetTickCount() - dwStart < 20000) PumpUntil(hello, 1, 20);
-	if (g_hRawPeer == NULL)
+	DWORD dwStart = 0;
+	Figures raw[2][3];
+	for (int timeout = 0; timeout < 2; timeout++)
 	{
-		fprintf(stderr, "conduit: the raw peer did not answer\n");
-		return 1;
-	}
-	Figures raw[3];
-	for (int s = 0; s < 3; s++)
-	{
-		std::vector<BYTE> packet(sizes[s] + 8, 0x42);
-		std::vector<double> times;
-		double begin = NowMs();
-		for (int i = 0; i < rounds; i++)
+		HWND hRaw = CreateWindowW(L"ConduitBenchRaw", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL, NULL, NULL);
+		g_hRawPeer = NULL;
+		PROCESS_INFORMATION RawPeer = StartPeer(folder, hRaw, timeout ? L"rawtimeout" : L"raw");
+		dwStart = GetTickCount();
+		while (g_hRawPeer == NULL && GetTickCount() - dwStart < 20000) PumpUntil(hello, 1, 20);
+		if (g_hRawPeer == NULL)
 		{
-			double t = NowMs();
-			int target = g_RawAnswers + 1;
-			COPYDATASTRUCT CopyData = { 7, DWORD(packet.size()), packet.data() };
-			SendMessageW(g_hRawPeer, WM_COPYDATA, (WPARAM)hRaw, (LPARAM)&CopyData);
-			if (!PumpUntil(g_RawAnswers, target))
-			{
-				fprintf(stderr, "conduit: the raw peer stopped answering (%d answers, peer %p, alive %d)\n", g_RawAnswers, g_hRawPeer, IsWindow(g_hRawPeer));
-				return 1;
-			}
-			times.push_back(NowMs() - t);
+			fprintf(stderr, "conduit: the raw peer did not answer\n");
+			return 1;
 		}
-		raw[s] = Summarise(times, NowMs() - begin);
+		for (int s = 0; s < 3; s++)
+		{
+			std::vector<BYTE> packet(sizes[s] + 8, 0x42);
+			std::vector<double> times;
+			double begin = NowMs();
+			for (int i = 0; i < rounds; i++)
+			{
+				double t = NowMs();
+				int target = g_RawAnswers + 1;
+				COPYDATASTRUCT CopyData = { 7, DWORD(packet.size()), packet.data() };
+				DWORD_PTR dwResult = 0;
+				if (timeout)
+					SendMessageTimeoutW(g_hRawPeer, WM_COPYDATA, (WPARAM)hRaw, (LPARAM)&CopyData,
+						SMTO_NORMAL | SMTO_ABORTIFHUNG, CConduitTimeout, &dwResult);
+				else
+					SendMessageW(g_hRawPeer, WM_COPYDATA, (WPARAM)hRaw, (LPARAM)&CopyData);
+				if (!PumpUntil(g_RawAnswers, target))
+				{
+					fprintf(stderr, "conduit: the raw peer stopped answering (%d answers, peer %p, alive %d)\n", g_RawAnswers, g_hRawPeer, IsWindow(g_hRawPeer));
+					return 1;
+				}
+				times.push_back(NowMs() - t);
+			}
+			raw[timeout][s] = Summarise(times, NowMs() - begin);
+		}
+		COPYDATASTRUCT Quit = { PEER_MAIN_QUIT, 0, NULL };
+		SendMessageW(g_hRawPeer, WM_COPYDATA, (WPARAM)hRaw, (LPARAM)&Quit);
+		EndPeer(RawPeer);
+		DestroyWindow(hRaw);
 	}
-	COPYDATASTRUCT Quit = { PEER_MAIN_QUIT, 0, NULL };
-	SendMessageW(g_hRawPeer, WM_COPYDATA, (WPARAM)hRaw, (LPARAM)&Quit);
-	EndPeer(RawPeer);
 
 	// The channel.
 	HMODULE hModule = LoadLibraryW(L"Conduit.dll");
@@ -188,9 +205,13 @@ int wmain(int argc, wchar_t** argv)
 	pConduit->SetPeerWindow(Sink.hPeer);
 
 	printf("conduit: %d round trips per case (send, the other process answers, answer handled)\n", rounds);
-	printf("conduit: %-10s %-10s %12s %10s %10s %8s\n", "kind", "size", "trips/s", "median ms", "p99 ms", "ratio");
-	for (int s = 0; s < 3; s++)
-		printf("conduit: %-10s %-10u %12.0f %10.3f %10.3f %8s\n", "raw", sizes[s], raw[s].perSecond, raw[s].medianMs, raw[s].p99Ms, "1.00");
+	printf("conduit: %-10s %-10s %12s %10s %10s %10s %10s\n", "kind", "size", "trips/s", "median ms", "p99 ms",
+		"/raw send", "/raw smto");
+	for (int timeout = 0; timeout < 2; timeout++)
+		for (int s = 0; s < 3; s++)
+			printf("conduit: %-10s %-10u %12.0f %10.3f %10.3f %10.2f %10.2f\n", timeout ? "raw smto" : "raw send", sizes[s],
+				raw[timeout][s].perSecond, raw[timeout][s].medianMs, raw[timeout][s].p99Ms,
+				raw[timeout][s].perSecond / raw[0][s].perSecond, raw[timeout][s].perSecond / raw[1][s].perSecond);
 	for (int kind = 0; kind < 2; kind++)
 	{
 		for (int s = 0; s < 3; s++)
@@ -212,8 +233,8 @@ int wmain(int argc, wchar_t** argv)
 				times.push_back(NowMs() - t);
 			}
 			Figures f = Summarise(times, NowMs() - begin);
-			printf("conduit: %-10s %-10u %12.0f %10.3f %10.3f %8.2f\n", kind == 0 ? "immediate" : "queued", sizes[s],
-				f.perSecond, f.medianMs, f.p99Ms, f.perSecond / raw[s].perSecond);
+			printf("conduit: %-10s %-10u %12.0f %10.3f %10.3f %10.2f %10.2f\n", kind == 0 ? "immediate" : "queued", sizes[s],
+				f.perSecond, f.medianMs, f.p99Ms, f.perSecond / raw[0][s].perSecond, f.perSecond / raw[1][s].perSecond);
 		}
 	}
 	pConduit->SendData(Sink.hPeer, PEER_MAIN_QUIT, 0);

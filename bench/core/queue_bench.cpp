@@ -1,10 +1,12 @@
 // Packet queue throughput: bursts of records of mixed sizes, put in and taken out, beside a
 // std::deque of vectors doing the same work.
+//   core_queue_bench.exe [records]     (default 2,000,000)
 #include <QXDataQueue.h>
 #include <chrono>
 #include <deque>
 #include <random>
 #include <stdio.h>
+#include <stdlib.h>
 #include <vector>
 
 namespace {
@@ -42,9 +44,9 @@ double SecondsOf(const std::chrono::steady_clock::time_point& start)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
-	const size_t kRecords = 2000000;
+	const size_t kRecords = argc > 1 && atol(argv[1]) > 0 ? size_t(atol(argv[1])) : 2000000;
 	Plan plan = MakePlan(kRecords);
 	std::vector<BYTE> source(10242, 0x5A), target(65535);
 	unsigned long long checksum = 0;

@@ -1,43 +1,77 @@
 #!/usr/bin/env bash
 # Benchmarks of the core libraries, each beside its limit or peer in the same run:
-#   packet queue vs a std::deque of vectors, the channel vs a bare WM_COPYDATA ping-pong
-#   between the same two processes, the download vs curl fetching the same file from nginx.
-# Uses the built tree in $KIVO_BUILD (with its Wine environment started).
+#   packet queue vs a std::deque of vectors, the channel vs bare WM_COPYDATA ping-pongs
+#   between the same two processes, the download vs curl fetching the same file from nginx
+#   (medians of 3 runs each).
+#   run.sh [queue] [conduit] [download]     (default: all three)
+# Uses the built tree in $KIVO_BUILD (with its Wine environment started). With
+# KIVO_BENCH_SMOKE=1 every part runs once at a tiny size (a check that it still runs).
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/../.." && pwd)
 build=$(cd "${KIVO_BUILD:?set KIVO_BUILD to the build folder}" && pwd)
 run="$build/wine-run.sh"
+smoke=${KIVO_BENCH_SMOKE:-0}
+parts=("$@")
+[ ${#parts[@]} -gt 0 ] || parts=(queue conduit download)
 status=0
 
-echo "-- packet queue"
-"$run" "$build/bench/core_queue_bench.exe" || status=1
-
-echo "-- process channel"
-tests_dir="$build/tests"
-"$run" "$build/bench/core_conduit_bench.exe" "Z:${tests_dir//\//\\}" 2000 || status=1
-
-echo "-- download"
-state="$build/bench/core_download"
-www="$state/www"
-mkdir -p "$www"
-size=$((200 * 1024 * 1024))
-if [ ! -f "$www/big.bin" ] || [ "$(stat -c %s "$www/big.bin")" != "$size" ]; then
-  head -c "$size" /dev/urandom > "$www/big.bin"
+if [ "$smoke" = 1 ]; then
+  queue_records=20000; conduit_rounds=20; mib=2; runs=1; port=18196
+else
+  queue_records=2000000; conduit_rounds=2000; mib=200; runs=3; port=18195
 fi
-port=18195
-python3 "$top/tests/peers/nginx_peer.py" start --dir "$state/nginx" --root "$www" --http "$port" --lifetime 600 || exit 1
-trap 'python3 "$top/tests/peers/nginx_peer.py" stop --dir "$state/nginx"' EXIT
-url="http://127.0.0.1:$port/big.bin"
-# Warm the page cache, then time curl writing to nowhere.
-curl -s -o /dev/null "$url"
-curl_seconds=$(curl -s -o /dev/null -w '%{time_total}' "$url")
-read -r dl_seconds dl_rate < <("$run" "$build/bench/core_download_bench.exe" "$url" "$size" | tr -d '\r') || status=1
-curl_rate=$(python3 -c "print('%.1f' % ($size / $curl_seconds / 1e6))")
-echo "download: 200 MiB from nginx on 127.0.0.1"
-echo "download: curl       ${curl_rate} MB/s (${curl_seconds} s)"
-echo "download: CDownLoad  ${dl_rate:-?} MB/s (${dl_seconds:-?} s)"
-if [ -n "${dl_rate:-}" ]; then
-  python3 -c "print('download: ratio %.3f (CDownLoad / curl)' % ($dl_rate / $curl_rate))"
-fi
+
+median() { printf '%s\n' "$@" | sort -g | sed -n "$(( ($# + 1) / 2 ))p"; }
+
+bench_queue() {
+  echo "-- packet queue"
+  "$run" "$build/bench/core_queue_bench.exe" "$queue_records" || status=1
+}
+
+bench_conduit() {
+  echo "-- process channel"
+  local tests_dir="$build/tests"
+  "$run" "$build/bench/core_conduit_bench.exe" "Z:${tests_dir//\//\\}" "$conduit_rounds" || status=1
+}
+
+bench_download() {
+  echo "-- download"
+  local state="$build/bench/core_download"
+  local www="$state/www"
+  mkdir -p "$www"
+  local size=$((mib * 1024 * 1024))
+  local file="$www/big$mib.bin"
+  if [ ! -f "$file" ] || [ "$(stat -c %s "$file")" != "$size" ]; then
+    head -c "$size" /dev/urandom > "$file"
+  fi
+  python3 "$top/tests/peers/nginx_peer.py" start --dir "$state/nginx$port" --root "$www" --http "$port" \
+    --lifetime 600 || { status=1; return; }
+  local url="http://127.0.0.1:$port/big$mib.bin"
+  # Warm the page cache, then time curl writing to nowhere.
+  curl -s -o /dev/null "$url"
+  local curl_times=() i
+  for i in $(seq 1 "$runs"); do curl_times+=("$(curl -s -o /dev/null -w '%{time_total}' "$url")"); done
+  local dl_seconds="" dl_rate="" dl_first=""
+  read -r dl_seconds dl_rate dl_first < <("$run" "$build/bench/core_download_bench.exe" "$url" "$size" "$runs" \
+    | tr -d '\r') || status=1
+  python3 "$top/tests/peers/nginx_peer.py" stop --dir "$state/nginx$port"
+  [ -n "$dl_rate" ] || status=1
+  local curl_seconds curl_rate
+  curl_seconds=$(median "${curl_times[@]}")
+  curl_rate=$(python3 -c "print('%.1f' % ($size / $curl_seconds / 1e6))")
+  echo "download: $mib MiB from nginx on 127.0.0.1, median of $runs"
+  echo "download: curl       ${curl_rate} MB/s (${curl_seconds} s)"
+  echo "download: CDownLoad  ${dl_rate:-?} MB/s (${dl_seconds:-?} s; the first download of the process, untimed: ${dl_first:-?} s)"
+  if [ -n "$dl_rate" ]; then
+    python3 -c "print('download: ratio %.3f (CDownLoad / curl)' % ($dl_rate / $curl_rate))"
+  fi
+}
+
+for part in "${parts[@]}"; do
+  case "$part" in
+    queue|conduit|download) "bench_$part" ;;
+    *) echo "unknown part: $part" >&2; status=1 ;;
+  esac
+done
 exit $status

@@ -5,4 +5,5 @@
 # Uses the built tree in $KIVO_BUILD (with its Wine environment started).
 set -u
 build=$(cd "${KIVO_BUILD:?set KIVO_BUILD to the build folder}" && pwd)
-"$build/wine-run.sh" "$build/bench/veneer_bench.exe" "${1:-200}"
+if [ "${KIVO_BENCH_SMOKE:-0}" = 1 ]; then rounds=${1:-10}; else rounds=${1:-200}; fi
+"$build/wine-run.sh" "$build/bench/veneer_bench.exe" "$rounds"

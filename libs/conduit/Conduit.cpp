@@ -111,7 +111,11 @@ bool CConduit::SendCommand(HWND hWndServer, WORD wMainCmdID, WORD wSubCmdID, VOI
 bool CConduit::SendPacket(HWND hWndServer, ULONG_PTR dwKind, WORD wMainCmdID, WORD wSubCmdID,
 	const VOID* pData, WORD wDataSize)
 {
-	if (m_hWnd == NULL || hWndServer == NULL || !::IsWindow(hWndServer)) return false;
+	// A target that is no window is refused by the send call itself, which fails at once and
+	// sends nothing: asking first would cost a round trip to the window server for every
+	// packet to another process. The handles that stand for every top-level window are no
+	// target.
+	if (m_hWnd == NULL || hWndServer == NULL || hWndServer == HWND_BROADCAST || hWndServer == HWND_TOPMOST) return false;
 	if (pData == NULL) wDataSize = 0;
 	if (wDataSize > IPC_MAX_DATA) return false;
 

@@ -11,9 +11,16 @@ namespace {
 const UINT kSocketControlID = 100;
 const UINT_PTR kConnectTimer = 1;
 const UINT_PTR kIdleTimer = 2;
-// Body bytes taken by one receive.
-const int kReceiveSize = 61440;
+// Body bytes taken by one receive. Under Wine every receive call and every notification
+// costs a fixed time of its own, so a notification takes what is waiting in few large
+// receives, and goes on receiving until nothing more is waiting (within a bound, so that the
+// message loop keeps turning); the kernel's buffer is made large enough before connecting
+// that much is waiting.
+const int kReceiveSize = 1024 * 1024;
 const int kReceivesPerNotify = 16;
+const int kSocketReceiveBuffer = 4 * 1024 * 1024;
+// The largest piece of body handed to the sink at a time (its size is a WORD).
+const int kBodyPiece = 61440;
 // Waiting data goes out in pieces of this size.
 const DWORD kSendPiece = 4096;
 
@@ -57,6 +64,9 @@ CWEBSocket::CWEBSocket()
 	m_cbProxyType = PROXY_NONE;
 	memset(&m_ProxyServer, 0, sizeof(m_ProxyServer));
 	m_dwLastReceive = 0;
+	m_pcbRecvBuffer = NULL;
+	m_hNotifySocket = INVALID_SOCKET;
+	m_lMissedEvents = 0;
 
 	// Winsock is started for as long as a socket object lives.
 	WSADATA WSAData;
@@ -67,6 +77,7 @@ CWEBSocket::~CWEBSocket()
 {
 	CloseSocket(0);
 	delete[] m_pcbSendBuffer;
+	delete[] m_pcbRecvBuffer;
 	SecureZeroMemory(&m_ProxyServer, sizeof(m_ProxyServer));
 	if (m_bWinsockStarted) WSACleanup();
 }
@@ -132,6 +143,10 @@ BYTE CWEBSocket::ConnectServer(LPCWSTR pszServer, WORD wPort)
 
 	m_hSocket = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
 	if (m_hSocket == INVALID_SOCKET) return CONNECT_FAILURE;
+	// Set before connecting, so that the connection is opened with the large window; a
+	// refusal only costs speed.
+	int nReceiveBuffer = kSocketReceiveBuffer;
+	setsockopt(m_hSocket, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&nReceiveBuffer), sizeof(nReceiveBuffer));
 
 	if (!CreateSocketWindow())
 	{
@@ -290,12 +305,37 @@ VOID CWEBSocket::CloseSocket(BYTE cbShutReason)
 LRESULT CWEBSocket::OnSocketNotify(WPARAM wParam, LPARAM lParam)
 {
 	// A notification of a socket closed before is dropped.
-	if (static_cast<SOCKET>(wParam) != m_hSocket || m_hSocket == INVALID_SOCKET) return 0;
+	SOCKET hSocket = static_cast<SOCKET>(wParam);
+	if (hSocket != m_hSocket || m_hSocket == INVALID_SOCKET) return 0;
 
-	switch (WSAGETSELECTEVENT(lParam))
+	// A sink that pumps messages from inside a call of this socket's notification must not
+	// see later bytes before the rest of the receive it is being handed: a read, write or
+	// close of the same socket that arrives meanwhile is taken once that notification is done.
+	if (hSocket == m_hNotifySocket)
+	{
+		m_lMissedEvents |= WSAGETSELECTEVENT(lParam) & (FD_READ | FD_WRITE | FD_CLOSE);
+		return 0;
+	}
+	SOCKET hOuterSocket = m_hNotifySocket;
+	m_hNotifySocket = hSocket;
+	m_lMissedEvents = 0;
+	HandleSocketEvent(WSAGETSELECTEVENT(lParam), WSAGETSELECTERROR(lParam));
+	while (m_hSocket == hSocket && m_lMissedEvents != 0)
+	{
+		long lEvent = (m_lMissedEvents & FD_READ) != 0 ? FD_READ : (m_lMissedEvents & FD_WRITE) != 0 ? FD_WRITE : FD_CLOSE;
+		m_lMissedEvents &= ~lEvent;
+		HandleSocketEvent(lEvent, 0);
+	}
+	m_hNotifySocket = hOuterSocket;
+	return 0;
+}
+
+void CWEBSocket::HandleSocketEvent(long lEvent, INT nErrorCode)
+{
+	switch (lEvent)
 	{
 	case FD_CONNECT:
-		OnSocketNotifyConnect(WSAGETSELECTERROR(lParam));
+		OnSocketNotifyConnect(nErrorCode);
 		break;
 	case FD_READ:
 		OnSocketNotifyRead();
@@ -317,7 +357,6 @@ LRESULT CWEBSocket::OnSocketNotify(WPARAM wParam, LPARAM lParam)
 		break;
 	}
 	}
-	return 0;
 }
 
 void CWEBSocket::OnSocketNotifyConnect(INT nErrorCode)
@@ -415,14 +454,22 @@ void CWEBSocket::OnSocketNotifyRead()
 		return;
 	}
 
-	// Several receives per notification while data is waiting: one window message for every
-	// 4096 bytes would bound the rate by the message loop.
-	BYTE cbBuffer[kReceiveSize];
+	// Large receives, each handed on in pieces the sink can take; the sink may close the
+	// connection or send a new request from any piece, and then hears nothing more of it.
+	if (m_pcbRecvBuffer == NULL)
+	{
+		m_pcbRecvBuffer = new (std::nothrow) BYTE[kReceiveSize];
+		if (m_pcbRecvBuffer == NULL)
+		{
+			CloseSocket(SHUT_REASON_EXCEPTION);
+			return;
+		}
+	}
 	SOCKET hSocket = m_hSocket;
 	WORD wRequestID = m_wRequestID;
 	for (int i = 0; i < kReceivesPerNotify && hSocket == m_hSocket && wRequestID == m_wRequestID; i++)
 	{
-		int nRead = recv(m_hSocket, reinterpret_cast<char*>(cbBuffer), sizeof(cbBuffer), 0);
+		int nRead = recv(m_hSocket, reinterpret_cast<char*>(m_pcbRecvBuffer), kReceiveSize, 0);
 		if (nRead == 0)
 		{
 			CloseSocket(SHUT_REASON_REMOTE);
@@ -434,8 +481,12 @@ void CWEBSocket::OnSocketNotifyRead()
 			return;
 		}
 		m_dwLastReceive = GetTickCount();
-		if (m_pIWEBSocketSink != NULL) m_pIWEBSocketSink->OnSocketDataMain(cbBuffer, WORD(nRead));
-		if (nRead < int(sizeof(cbBuffer))) return;
+		for (int nDone = 0; nDone < nRead && hSocket == m_hSocket && wRequestID == m_wRequestID; )
+		{
+			int nPiece = nRead - nDone < kBodyPiece ? nRead - nDone : kBodyPiece;
+			if (m_pIWEBSocketSink != NULL) m_pIWEBSocketSink->OnSocketDataMain(m_pcbRecvBuffer + nDone, WORD(nPiece));
+			nDone += nPiece;
+		}
 	}
 }
 

@@ -5,7 +5,8 @@
 //   echo       sends hello, then echoes every packet back with the same kind, after its sink
 //              has returned (the echo is queued on its own thread queue first)
 //   raw        the limit for the benchmark: a bare message window that answers every
-//              WM_COPYDATA with WM_COPYDATA back to the window named in wParam
+//              WM_COPYDATA with WM_COPYDATA back to the window named in wParam (SendMessage)
+//   rawtimeout the same, answering with SendMessageTimeout as the channel sends
 //   malformed  sends broken WM_COPYDATA messages, then a report of the answers
 //   impostor   sends two well-formed packets naming its own window, exits with the number
 //              that were taken
@@ -138,6 +139,8 @@ int RunImpostor(HWND hTarget)
 	return nTaken;
 }
 
+bool g_bRawTimeout = false;
+
 LRESULT CALLBACK RawWindowProc(HWND hWnd, UINT uMessage, WPARAM wParam, LPARAM lParam)
 {
 	static std::vector<BYTE> s_Last;
@@ -154,7 +157,11 @@ LRESULT CALLBACK RawWindowProc(HWND hWnd, UINT uMessage, WPARAM wParam, LPARAM l
 	if (uMessage == WM_PEER_ECHO && s_hReplyTo != NULL)
 	{
 		COPYDATASTRUCT CopyData = { 0x77, DWORD(s_Last.size()), s_Last.data() };
-		SendMessageW(s_hReplyTo, WM_COPYDATA, (WPARAM)hWnd, (LPARAM)&CopyData);
+		DWORD_PTR dwResult = 0;
+		if (g_bRawTimeout)
+			SendMessageTimeoutW(s_hReplyTo, WM_COPYDATA, (WPARAM)hWnd, (LPARAM)&CopyData, SMTO_NORMAL | SMTO_ABORTIFHUNG, 5000, &dwResult);
+		else
+			SendMessageW(s_hReplyTo, WM_COPYDATA, (WPARAM)hWnd, (LPARAM)&CopyData);
 		return 0;
 	}
 	return DefWindowProcW(hWnd, uMessage, wParam, lParam);
@@ -201,6 +208,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int)
 	if (mode == L"malformed") return RunMalformed(hTarget);
 	if (mode == L"impostor") return RunImpostor(hTarget);
 	if (mode == L"raw") return RunRaw(hTarget);
+	if (mode == L"rawtimeout")
+	{
+		g_bRawTimeout = true;
+		return RunRaw(hTarget);
+	}
 
 	IConduit* pConduit = LoadConduit();
 	if (pConduit == NULL) return 102;
@@ -218,16 +230,19 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int)
 		if (msg.hwnd == NULL && msg.message == WM_TIMER) break;
 		if (msg.hwnd == NULL && msg.message == WM_PEER_ECHO)
 		{
-			if (!IsWindow(hTarget)) break;
-			while (!Sink.pending.empty())
+			bool bTargetGone = false;
+			while (!Sink.pending.empty() && !bTargetGone)
 			{
 				tagPending Item = Sink.pending.front();
 				Sink.pending.pop_front();
 				WORD wSize = WORD(Item.data.size());
 				VOID* pData = wSize > 0 ? Item.data.data() : NULL;
-				if (Item.bImmediate) pConduit->SendCommand(hTarget, Item.wMainCmdID, Item.wSubCmdID, pData, wSize);
-				else pConduit->SendData(hTarget, Item.wMainCmdID, Item.wSubCmdID, pData, wSize);
+				bool bSent = Item.bImmediate ? pConduit->SendCommand(hTarget, Item.wMainCmdID, Item.wSubCmdID, pData, wSize)
+					: pConduit->SendData(hTarget, Item.wMainCmdID, Item.wSubCmdID, pData, wSize);
+				// Asked only when a send failed: the question costs as much as a send.
+				bTargetGone = !bSent && !IsWindow(hTarget);
 			}
+			if (bTargetGone) break;
 			continue;
 		}
 		TranslateMessage(&msg);

@@ -316,6 +316,19 @@ TEST_F(ConduitTest, LargestPacketIsSentAndOneByteMoreIsRefused)
 	EXPECT_EQ(1u, m_Sink.received.size());
 }
 
+// The handles that stand for every top-level window name no target: nothing goes out, not
+// even to this channel's own window (a top-level window, a child of the desktop).
+TEST_F(ConduitTest, BroadcastHandlesAreRefused)
+{
+	for (HWND hTarget : { HWND_BROADCAST, HWND_TOPMOST })
+	{
+		EXPECT_FALSE(m_pConduit->SendCommand(hTarget, 1, 1, NULL, 0));
+		EXPECT_FALSE(m_pConduit->SendData(hTarget, 1, 2));
+	}
+	PumpFor(100);
+	EXPECT_TRUE(m_Sink.received.empty());
+}
+
 TEST_F(ConduitTest, QueuedPacketsArriveInOrderAfterTheSendAndImmediateOnesFirst)
 {
 	ASSERT_TRUE(SendQueued(1, 1, Bytes(10, 1)));

@@ -70,6 +70,7 @@ protected:
 	DECLARE_MESSAGE_MAP()
 
 private:
+	void HandleSocketEvent(long lEvent, INT nErrorCode);
 	void OnSocketNotifyRead();
 	void OnSocketNotifyWrite();
 	void OnSocketNotifyConnect(INT nErrorCode);
@@ -90,6 +91,9 @@ private:
 	DWORD m_dwSendSize;
 	DWORD m_dwBufferSize;
 	bool m_bNeedSend;
+	BYTE* m_pcbRecvBuffer;          // body receives, made at the first one
+	SOCKET m_hNotifySocket;         // the socket whose notification is being handled
+	long m_lMissedEvents;           // its events that came meanwhile
 
 	IWEBSocketSink* m_pIWEBSocketSink;
 	SOCKET m_hSocket;

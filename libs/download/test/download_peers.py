@@ -6,7 +6,7 @@
 
 Under TESTS_DIR (the folder of the test programs) it makes:
     core_www/     the document root: files/a.exe (40000 bytes), new/a.exe (12345 bytes),
-                  zero.bin (empty), dir/index.html, and faults.json with the fault server's
+                  zero.bin (empty), big.bin (6 MiB less a few bytes, byte i is i % 251), dir/index.html, and faults.json with the fault server's
                   rules for fault/* and redirect/*
     core_peers/   state of every server, and ports.ini telling the tests where they are
 
@@ -38,6 +38,7 @@ def make_www(www, nginx_port):
     write_file(os.path.join(www, "files", "a.exe"), bytes((i * 7 + 3) % 256 for i in range(40000)))
     write_file(os.path.join(www, "new", "a.exe"), bytes((i * 11 + 5) % 256 for i in range(12345)))
     write_file(os.path.join(www, "zero.bin"), b"")
+    write_file(os.path.join(www, "big.bin"), bytes(range(251)) * (6 * 1024 * 1024 // 251))
     write_file(os.path.join(www, "dir", "index.html"), b"index")
     rules = {
         "redirect/rel.exe": {"redirect": "/new/a.exe"},

@@ -3,6 +3,7 @@
 #include <DownLoad.h>
 #include "test_peers.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
 
 using namespace download_test;
@@ -17,7 +18,9 @@ public:
 	std::wstring entityTag, path;
 	DWORD dwTotal = 0xFFFFFFFF;
 	bool bEnded = false;
+	size_t pieces = 0;
 	std::function<void()> onFinish;
+	std::function<void()> onData;    // after each piece has been taken
 
 	VOID Release() override {}
 	VOID* QueryInterface(REFGUID Guid, DWORD dwQueryVer) override
@@ -46,6 +49,8 @@ public:
 	{
 		if (events.empty() || events.back() != "data") events.push_back("data");
 		data.insert(data.end(), static_cast<const BYTE*>(pcbMailData), static_cast<const BYTE*>(pcbMailData) + wStreamSize);
+		pieces++;
+		if (onData) onData();
 		return true;
 	}
 	bool OnDataInformation(DWORD dwTotalFileSize, LPCWSTR pszEntityTag, LPCWSTR pszLocation) override
@@ -70,6 +75,7 @@ public:
 		path.clear();
 		dwTotal = 0xFFFFFFFF;
 		bEnded = false;
+		pieces = 0;
 	}
 };
 
@@ -220,4 +226,45 @@ TEST_F(DownLoadTest, RequestIsTheSuitesGetWithTheHostAndItsPort)
 		+ "\r\nAccept:*/*\r\nUser-Agent:Mozilla/4.0 (compatible; MSIE 5.00; Windows 98)\r\nConnection:Keep-Alive\r\n\r\n";
 	EXPECT_EQ(expected, std::string(m_Sink.data.begin(), m_Sink.data.end()));
 	EXPECT_EQ(L"/files/a%20b.exe?KindID=7", m_Sink.path);
+}
+
+// A large body reaches the socket in large receives that are handed on in many pieces: the
+// caller still gets every byte in order, also when it pumps messages inside a piece (the
+// socket's later notifications then come meanwhile) or cancels in the middle of a receive.
+TEST_F(DownLoadTest, LargeBodyArrivesWholeAndInOrder)
+{
+	const std::vector<BYTE> big = Generated(6 * 1024 * 1024 / 251 * 251);
+	const std::wstring url = Url(L"Nginx", L"/big.bin");
+
+	ASSERT_TRUE(Run(url)) << m_Sink.Joined();
+	EXPECT_EQ("status0 status1 info data status2", m_Sink.Joined());
+	EXPECT_EQ(big.size(), m_Sink.dwTotal);
+	EXPECT_TRUE(big == m_Sink.data);
+
+	// Pumping inside the first pieces lets the kernel's buffer fill, so that the receives
+	// behind them are full ones.
+	int nPumps = 0;
+	m_Sink.onData = [&] {
+		if (nPumps++ < 3) PumpUntil([] { return false; }, 150);
+	};
+	ASSERT_TRUE(Run(url)) << m_Sink.Joined();
+	EXPECT_EQ("status0 status1 info data status2", m_Sink.Joined());
+	EXPECT_EQ(big.size(), m_Sink.data.size());
+	EXPECT_TRUE(big == m_Sink.data);
+	EXPECT_GT(m_Sink.pieces, big.size() / 65535);
+
+	// Cancelled from a piece in the middle of a full receive: nothing more arrives.
+	m_Sink.onData = [&] {
+		if (m_Sink.pieces == 1) PumpUntil([] { return false; }, 150);
+		if (m_Sink.pieces == 3) m_DownLoad.CloseDownLoad();
+	};
+	m_Sink.Reset();
+	ASSERT_TRUE(m_DownLoad.PerformDownLoad(url.c_str(), &m_Sink));
+	PumpUntil([&] { return m_Sink.pieces >= 3; });
+	PumpUntil([] { return false; }, 300);
+	EXPECT_EQ("status0 status1 info data", m_Sink.Joined());
+	EXPECT_EQ(3u, m_Sink.pieces);
+	EXPECT_TRUE(std::equal(m_Sink.data.begin(), m_Sink.data.end(), big.begin()));
+	EXPECT_EQ(DownLoadStatus_Conclude, m_DownLoad.GetDownLoadStatus());
+	m_Sink.onData = nullptr;
 }
