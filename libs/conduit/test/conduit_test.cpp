@@ -325,7 +325,7 @@ TEST_F(ConduitTest, BroadcastHandlesAreRefused)
 		EXPECT_FALSE(m_pConduit->SendCommand(hTarget, 1, 1, NULL, 0));
 		EXPECT_FALSE(m_pConduit->SendData(hTarget, 1, 2));
 	}
-	PumpFor(100);
+	ASSERT_TRUE(Settle());
 	EXPECT_TRUE(m_Sink.received.empty());
 }
 
