@@ -4,6 +4,7 @@
 #include "BitImageGdi.h"
 #include <memory>
 #include <new>
+#include <string.h>
 
 namespace picto_gdi {
 
@@ -65,6 +66,121 @@ private:
 	HDC m_hDC;
 };
 
+// A 32-bit top-down DIB section selected into a memory device context, kept from one blend
+// to the next so that a draw does not make and free its temporary images. It grows to the
+// largest part drawn, up to kKeptPixels; larger parts get temporary images of their own.
+const long long kKeptPixels = 512 * 512;
+
+struct KeptSurface
+{
+	HBITMAP bitmap;
+	HDC dc;
+	HGDIOBJ oldBitmap;
+	BYTE* bits;
+	int width;
+	int height;
+
+	void Free()
+	{
+		if (dc != NULL)
+		{
+			::SelectObject(dc, oldBitmap);
+			::DeleteDC(dc);
+		}
+		if (bitmap != NULL)
+			::DeleteObject(bitmap);
+		bitmap = NULL;
+		dc = NULL;
+		oldBitmap = NULL;
+		bits = NULL;
+		width = height = 0;
+	}
+
+	// Room for w x h pixels, made anew when the held one is too small.
+	bool Fit(int w, int h)
+	{
+		if (dc != NULL && w <= width && h <= height)
+			return true;
+		const int newWidth = w > width ? w : width;
+		const int newHeight = h > height ? h : height;
+		if (static_cast<long long>(newWidth) * newHeight > kKeptPixels)
+			return false;
+		Free();
+		BITMAPINFO info = {};
+		info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+		info.bmiHeader.biWidth = newWidth;
+		info.bmiHeader.biHeight = -newHeight;
+		info.bmiHeader.biPlanes = 1;
+		info.bmiHeader.biBitCount = 32;
+		info.bmiHeader.biCompression = BI_RGB;
+		void* pBits = NULL;
+		bitmap = ::CreateDIBSection(NULL, &info, DIB_RGB_COLORS, &pBits, NULL, 0);
+		dc = bitmap != NULL ? ::CreateCompatibleDC(NULL) : NULL;
+		if (dc == NULL)
+		{
+			Free();
+			return false;
+		}
+		oldBitmap = ::SelectObject(dc, bitmap);
+		bits = static_cast<BYTE*>(pBits);
+		width = newWidth;
+		height = newHeight;
+		return true;
+	}
+};
+
+// The two surfaces of the blends (source part, target pixels), lent to one draw at a time;
+// a draw that finds them lent (another thread) makes temporary images as before.
+KeptSurface g_kept[2];
+volatile LONG g_keptLent = 0;
+
+// The pixels a blend works on: w x h at the top-left of a kept surface or of a temporary
+// image, zeroed first as a new DIB section is, so that a part of the source the copy does not
+// reach reads the same as before.
+class BlendPixels
+{
+public:
+	BlendPixels(int w, int h) : m_lent(false)
+	{
+		if (::InterlockedExchange(&g_keptLent, 1) == 0)
+		{
+			if (g_kept[0].Fit(w, h) && g_kept[1].Fit(w, h))
+			{
+				m_lent = true;
+				::GdiFlush();
+				for (int i = 0; i < 2; ++i)
+					for (int row = 0; row < h; ++row)
+						memset(g_kept[i].bits + static_cast<size_t>(row) * g_kept[i].width * 4, 0,
+							static_cast<size_t>(w) * 4);
+				return;
+			}
+			::InterlockedExchange(&g_keptLent, 0);
+		}
+		m_source.reset(new (std::nothrow) Scratch(w, h));
+		m_target.reset(new (std::nothrow) Scratch(w, h));
+	}
+	~BlendPixels()
+	{
+		if (m_lent)
+			::InterlockedExchange(&g_keptLent, 0);
+	}
+	bool ok() const { return m_lent || (m_source && m_target && m_source->ok() && m_target->ok()); }
+	HDC sourceDC() const { return m_lent ? g_kept[0].dc : m_source->dc(); }
+	HDC targetDC() const { return m_lent ? g_kept[1].dc : m_target->dc(); }
+	BYTE* sourceRow(int y) { return m_lent ? KeptRow(g_kept[0], y) : m_source->row(y); }
+	BYTE* targetRow(int y) { return m_lent ? KeptRow(g_kept[1], y) : m_target->row(y); }
+private:
+	static BYTE* KeptRow(KeptSurface& surface, int y)
+	{
+		return surface.bits + static_cast<size_t>(y) * surface.width * 4;
+	}
+	bool m_lent;
+	std::unique_ptr<Scratch> m_source;
+	std::unique_ptr<Scratch> m_target;
+	BlendPixels(const BlendPixels&) = delete;
+	BlendPixels& operator=(const BlendPixels&) = delete;
+};
+
 // The image's own device context for one draw.
 class SourceDC
 {
@@ -90,12 +206,12 @@ bool AlphaDraw(const CImage& image, CDC* pDC, int x, int y, int cx, int cy, int 
 	const int w = render.cxRender;
 	const int h = render.cyRender;
 
-	Scratch source(w, h);
-	Scratch target(w, h);
-	if (!source.ok() || !target.ok())
+	BlendPixels pixels(w, h);
+	if (!pixels.ok())
 		return false;
-	image.BitBlt(source.dc(), 0, 0, w, h, render.nXImage, render.nYImage, SRCCOPY);
-	::BitBlt(target.dc(), 0, 0, w, h, pDC->m_hDC, render.nXScreen, render.nYScreen, SRCCOPY);
+	image.BitBlt(pixels.sourceDC(), 0, 0, w, h, render.nXImage, render.nYImage, SRCCOPY);
+	::BitBlt(pixels.targetDC(), 0, 0, w, h, pDC->m_hDC, render.nXScreen, render.nYScreen,
+		SRCCOPY);
 	::GdiFlush();
 
 	// Single precision, as the blend is defined: trunc(s * a + d * (1 - a)).
@@ -106,8 +222,8 @@ bool AlphaDraw(const CImage& image, CDC* pDC, int x, int y, int cx, int cy, int 
 	const BYTE keyRed = GetRValue(key);
 	for (int row = 0; row < h; ++row)
 	{
-		const BYTE* s = source.row(row);
-		BYTE* d = target.row(row);
+		const BYTE* s = pixels.sourceRow(row);
+		BYTE* d = pixels.targetRow(row);
 		for (int col = 0; col < w; ++col, s += 4, d += 4)
 		{
 			if (keyed && s[0] == keyBlue && s[1] == keyGreen && s[2] == keyRed)
@@ -118,7 +234,8 @@ bool AlphaDraw(const CImage& image, CDC* pDC, int x, int y, int cx, int cy, int 
 			d[3] = 0;
 		}
 	}
-	::BitBlt(pDC->m_hDC, render.nXScreen, render.nYScreen, w, h, target.dc(), 0, 0, SRCCOPY);
+	::BitBlt(pDC->m_hDC, render.nXScreen, render.nYScreen, w, h, pixels.targetDC(), 0, 0,
+		SRCCOPY);
 	return true;
 }
 
@@ -282,6 +399,15 @@ bool ImageRegion(const CImage& image, CRgn& region, int x, int y, int cx, int cy
 		return false;
 	}
 	return true;
+}
+
+void FreeKeptSurfaces()
+{
+	if (::InterlockedExchange(&g_keptLent, 1) != 0)
+		return;
+	g_kept[0].Free();
+	g_kept[1].Free();
+	::InterlockedExchange(&g_keptLent, 0);
 }
 
 } // namespace picto_gdi
