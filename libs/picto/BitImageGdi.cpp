@@ -2,6 +2,8 @@
 // (bytes blue, green, red, fourth), so that every source depth behaves alike, and only on the
 // visible part of the box.
 #include "BitImageGdi.h"
+#include <emmintrin.h>
+#include <stdint.h>
 #include <memory>
 #include <new>
 #include <string.h>
@@ -195,6 +197,64 @@ private:
 
 } // namespace
 
+namespace {
+
+// One row of the blend: each target pixel whose source is not the key (when keyed) becomes
+// trunc(s * a + d * rest) in its blue, green and red bytes, with the fourth byte 0. Four
+// pixels at a time with SSE2: the same single-precision products, sum and truncation as one
+// channel at a time, so the bytes are the same.
+void BlendRow(const BYTE* s, BYTE* d, int w, float a, float rest, bool keyed, COLORREF key)
+{
+	const uint32_t keyPixel = (static_cast<uint32_t>(GetRValue(key)) << 16)
+		| (static_cast<uint32_t>(GetGValue(key)) << 8) | GetBValue(key);
+	int col = 0;
+	const __m128 va = _mm_set1_ps(a);
+	const __m128 vrest = _mm_set1_ps(rest);
+	const __m128i zero = _mm_setzero_si128();
+	const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+	const __m128i vkey = _mm_set1_epi32(static_cast<int>(keyPixel));
+	auto blend4 = [&](__m128i s32, __m128i d32) {
+		return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(s32), va),
+			_mm_mul_ps(_mm_cvtepi32_ps(d32), vrest)));
+	};
+	for (; col + 4 <= w; col += 4)
+	{
+		const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * col));
+		const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 4 * col));
+		const __m128i sLow = _mm_unpacklo_epi8(sv, zero);
+		const __m128i sHigh = _mm_unpackhi_epi8(sv, zero);
+		const __m128i dLow = _mm_unpacklo_epi8(dv, zero);
+		const __m128i dHigh = _mm_unpackhi_epi8(dv, zero);
+		const __m128i r0 = blend4(_mm_unpacklo_epi16(sLow, zero), _mm_unpacklo_epi16(dLow, zero));
+		const __m128i r1 = blend4(_mm_unpackhi_epi16(sLow, zero), _mm_unpackhi_epi16(dLow, zero));
+		const __m128i r2 = blend4(_mm_unpacklo_epi16(sHigh, zero), _mm_unpacklo_epi16(dHigh, zero));
+		const __m128i r3 = blend4(_mm_unpackhi_epi16(sHigh, zero), _mm_unpackhi_epi16(dHigh, zero));
+		__m128i result = _mm_and_si128(
+			_mm_packus_epi16(_mm_packs_epi32(r0, r1), _mm_packs_epi32(r2, r3)), colour);
+		if (keyed)
+		{
+			const __m128i isKey = _mm_cmpeq_epi32(_mm_and_si128(sv, colour), vkey);
+			result = _mm_or_si128(_mm_and_si128(isKey, dv), _mm_andnot_si128(isKey, result));
+		}
+		_mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * col), result);
+	}
+	const BYTE keyBlue = GetBValue(key);
+	const BYTE keyGreen = GetGValue(key);
+	const BYTE keyRed = GetRValue(key);
+	for (const BYTE* sp = s + 4 * col; col < w; ++col, sp += 4)
+	{
+		BYTE* dp = d + 4 * col;
+		if (keyed && sp[0] == keyBlue && sp[1] == keyGreen && sp[2] == keyRed)
+			continue;
+		dp[0] = static_cast<BYTE>(sp[0] * a + dp[0] * rest);
+		dp[1] = static_cast<BYTE>(sp[1] * a + dp[1] * rest);
+		dp[2] = static_cast<BYTE>(sp[2] * a + dp[2] * rest);
+		dp[3] = 0;
+	}
+}
+
+} // namespace
+
 bool AlphaDraw(const CImage& image, CDC* pDC, int x, int y, int cx, int cy, int srcX, int srcY,
 	bool keyed, COLORREF key, BYTE alpha)
 {
@@ -217,23 +277,8 @@ bool AlphaDraw(const CImage& image, CDC* pDC, int x, int y, int cx, int cy, int 
 	// Single precision, as the blend is defined: trunc(s * a + d * (1 - a)).
 	const float a = alpha / 255.0f;
 	const float rest = 1.0f - a;
-	const BYTE keyBlue = GetBValue(key);
-	const BYTE keyGreen = GetGValue(key);
-	const BYTE keyRed = GetRValue(key);
 	for (int row = 0; row < h; ++row)
-	{
-		const BYTE* s = pixels.sourceRow(row);
-		BYTE* d = pixels.targetRow(row);
-		for (int col = 0; col < w; ++col, s += 4, d += 4)
-		{
-			if (keyed && s[0] == keyBlue && s[1] == keyGreen && s[2] == keyRed)
-				continue;
-			d[0] = static_cast<BYTE>(s[0] * a + d[0] * rest);
-			d[1] = static_cast<BYTE>(s[1] * a + d[1] * rest);
-			d[2] = static_cast<BYTE>(s[2] * a + d[2] * rest);
-			d[3] = 0;
-		}
-	}
+		BlendRow(pixels.sourceRow(row), pixels.targetRow(row), w, a, rest, keyed, key);
 	::BitBlt(pDC->m_hDC, render.nXScreen, render.nYScreen, w, h, pixels.targetDC(), 0, 0,
 		SRCCOPY);
 	return true;

@@ -256,3 +256,50 @@ TEST(BitImageBlendPixels, LargePartsAndTheObjectCount)
 	big.AlphaDrawImage(&dc, 0, 0, 200);
 	EXPECT_EQ(before, LiveGdiObjects());
 }
+
+TEST(BitImageBlendPixels, EverySourceAndTargetValueAtManyAlphas)
+{
+	// Source channel values along x, target values along y: all 65,536 pairs in each channel
+	// (blue, green and red carry them in different orders), against the blend written out.
+	CBitImage image;
+	ASSERT_TRUE(image.Create(256, 256, 32));
+	for (int y = 0; y < 256; ++y)
+		for (int x = 0; x < 256; ++x)
+		{
+			BYTE* p = static_cast<BYTE*>(image.GetPixelAddress(x, y));
+			p[0] = static_cast<BYTE>(x);
+			p[1] = static_cast<BYTE>(255 - x);
+			p[2] = static_cast<BYTE>(x ^ 0x5A);
+			p[3] = static_cast<BYTE>(y);
+		}
+	const int alphas[] = { 1, 2, 51, 77, 127, 128, 129, 200, 253, 254 };
+	for (int alpha : alphas)
+	{
+		SCOPED_TRACE(alpha);
+		DibTarget target(256, 256);
+		for (int y = 0; y < 256; ++y)
+			for (int x = 0; x < 256; ++x)
+				target.SetRaw(x, y, 0xAB000000u | (static_cast<uint32_t>(y ^ 0x33) << 16)
+					| (static_cast<uint32_t>(255 - y) << 8) | static_cast<uint32_t>(y));
+		TargetDC dc(target);
+		ASSERT_TRUE(image.AlphaDrawImage(&dc, 0, 0, static_cast<BYTE>(alpha)));
+		const float a = alpha / 255.0f;
+		const float rest = 1.0f - a;
+		int wrong = 0;
+		for (int y = 0; y < 256 && wrong < 5; ++y)
+			for (int x = 0; x < 256 && wrong < 5; ++x)
+			{
+				const BYTE b = static_cast<BYTE>(x * a + y * rest);
+				const BYTE g = static_cast<BYTE>((255 - x) * a + (255 - y) * rest);
+				const BYTE r = static_cast<BYTE>((x ^ 0x5A) * a + (y ^ 0x33) * rest);
+				const uint32_t expected = (static_cast<uint32_t>(r) << 16)
+					| (static_cast<uint32_t>(g) << 8) | b;
+				if (target.Raw(x, y) != expected)
+				{
+					++wrong;
+					ADD_FAILURE() << "(" << x << ", " << y << "): " << std::hex << target.Raw(x, y)
+						<< ", expected " << expected;
+				}
+			}
+	}
+}
