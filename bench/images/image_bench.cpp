@@ -1,13 +1,15 @@
 // Benchmarks of the image classes on the GDI path, each beside the plain GDI call that moves
 // the same pixels (the limit):
-//   a 32 x 32 face (the face control, a PNG drawn by GDI+) beside AlphaBlend and BitBlt of the
-//   same premultiplied cell; the frames of a 380 x 26 five-frame strip drawn by CBitImage
+//   a 32 x 32 face (the face control, a PNG cell blended from its premultiplied pixels) beside
+//   AlphaBlend and BitBlt of the same premultiplied cell, and GDI+ drawing that cell; the frames of a 380 x 26 five-frame strip drawn by CBitImage
 //   (copy, keyed, constant alpha, keyed with alpha) beside BitBlt, TransparentBlt and
 //   AlphaBlend; and 100 small GIF animations loaded from files, with the time and the live
 //   GDI objects they hold.
 //   images_bench.exe STRIP.bmp WORK_FOLDER [DRAWS]
 #include <FaceItemControl.h>
 #include <Picto.h>
+#include <objidl.h>
+#include <gdiplus.h>
 #include <stdio.h>
 #include <string>
 #include <vector>
@@ -36,6 +38,23 @@ double PerSecond(int count, Draw draw)
 		draw(i);
 	::GdiFlush();
 	return count / (Now() - start);
+}
+
+// A draw and the plain GDI call it is measured against, timed in turns (five rounds each),
+// keeping the best round of each: other work on the machine only ever slows a round down,
+// and taking turns keeps a slow stretch from landing on one side only.
+template<class Draw, class Limit>
+void Paired(int count, Draw draw, Limit limit, double& drawRate, double& limitRate)
+{
+	drawRate = 0;
+	limitRate = 0;
+	for (int round = 0; round < 5; ++round)
+	{
+		const double d = PerSecond(count, draw);
+		const double l = PerSecond(count, limit);
+		drawRate = d > drawRate ? d : drawRate;
+		limitRate = l > limitRate ? l : limitRate;
+	}
 }
 
 class TargetDC : public CDC
@@ -91,10 +110,6 @@ void BenchFace(int draws)
 	CFaceItemControl face;
 	DibTarget target(320, 64, RGB(200, 210, 220));
 	TargetDC dc(target);
-	const double control = PerSecond(draws, [&](int i) {
-		face.DrawFaceNormal(&dc, (i % 9) * 34, 0, static_cast<BYTE>(i & 1)); });
-	const double scaled = PerSecond(draws, [&](int i) {
-		face.DrawFaceNormal(&dc, (i % 6) * 50, 0, 48, 48, static_cast<BYTE>(i & 1)); });
 
 	CImage cell;
 	if (!MakePremultipliedFace(cell))
@@ -104,13 +119,39 @@ void BenchFace(int draws)
 	}
 	HDC cellDC = cell.GetDC();
 	BLENDFUNCTION blend = { AC_SRC_OVER, 0, 255, AC_SRC_ALPHA };
-	const double alphaBlend = PerSecond(draws, [&](int i) {
-		::AlphaBlend(target.dc(), (i % 9) * 34, 0, 32, 32, cellDC, 0, 0, 32, 32, blend); });
+	auto alphaBlend = [&](int i) {
+		::AlphaBlend(target.dc(), (i % 9) * 34, 0, 32, 32, cellDC, 0, 0, 32, 32, blend); };
+	double control, limit;
+	Paired(draws, [&](int i) {
+		face.DrawFaceNormal(&dc, (i % 9) * 34, 0, static_cast<BYTE>(i & 1)); }, alphaBlend,
+		control, limit);
+	// The scaled face is drawn by GDI+ (about a millisecond a draw): fewer draws, one round.
+	const double scaled = PerSecond(draws / 10 + 1, [&](int i) {
+		face.DrawFaceNormal(&dc, (i % 6) * 50, 0, 48, 48, static_cast<BYTE>(i & 1)); });
 	const double bitBlt = PerSecond(draws, [&](int i) {
 		::BitBlt(target.dc(), (i % 9) * 34, 0, 32, 32, cellDC, 0, 0, SRCCOPY); });
 	cell.ReleaseDC();
-	Line("DrawFaceNormal (GDI+)", control, "AlphaBlend per pixel", alphaBlend);
-	Line("DrawFaceNormal scaled to 48 x 48", scaled, "AlphaBlend per pixel", alphaBlend);
+
+	// GDI+ drawing the same cell from the same picture: how every face was drawn before.
+	double gdiplus = 0;
+	HMODULE visage = ::GetModuleHandleW(L"Visage.dll");
+	HRSRC res = ::FindResourceW(visage, L"USER_FACE_IMAGE", L"PNG");
+	IStream* stream = NULL;
+	if (res != NULL && SUCCEEDED(::CreateStreamOnHGlobal(NULL, TRUE, &stream)))
+	{
+		stream->Write(::LockResource(::LoadResource(visage, res)), ::SizeofResource(visage, res),
+			NULL);
+		Gdiplus::Image image(stream);
+		stream->Release();
+		gdiplus = PerSecond(draws / 10 + 1, [&](int i) {
+			Gdiplus::Graphics graphics(target.dc());
+			graphics.DrawImage(&image, Gdiplus::Rect((i % 9) * 34, 0, 32, 32), (i & 1) * 32, 0, 32,
+				32, Gdiplus::UnitPixel);
+		});
+	}
+	Line("DrawFaceNormal", control, "AlphaBlend per pixel", limit);
+	Line("DrawFaceNormal scaled to 48 x 48", scaled, "AlphaBlend per pixel", limit);
+	printf("  %-34s %10.0f draws/s\n", "GDI+ DrawImage of the cell", gdiplus);
 	printf("  %-34s %10.0f draws/s\n", "BitBlt of the cell (opaque copy)", bitBlt);
 }
 
@@ -128,29 +169,38 @@ void BenchStrip(const wchar_t* stripPath, int draws)
 	TargetDC dc(target);
 	auto x = [](int i) { return (i % 4) * 80; };
 	auto frame = [](int i) { return (i % 5) * 76; };
-	const double copy = PerSecond(draws, [&](int i) {
-		strip.BitBlt(target.dc(), x(i), 4, 76, 26, frame(i), 0, SRCCOPY); });
-	const double trans = PerSecond(draws, [&](int i) {
-		strip.TransDrawImage(&dc, x(i), 4, 76, 26, frame(i), 0, key); });
-	const double alpha = PerSecond(draws, [&](int i) {
-		strip.AlphaDrawImage(&dc, x(i), 4, 76, 26, frame(i), 0, 128); });
-	const double blend = PerSecond(draws, [&](int i) {
-		strip.BlendDrawImage(&dc, x(i), 4, 76, 26, frame(i), 0, key, 200); });
-
-	HDC stripDC = strip.GetDC();
-	const double bitBlt = PerSecond(draws, [&](int i) {
-		::BitBlt(target.dc(), x(i), 4, 76, 26, stripDC, frame(i), 0, SRCCOPY); });
-	const double transparentBlt = PerSecond(draws, [&](int i) {
-		::TransparentBlt(target.dc(), x(i), 4, 76, 26, stripDC, frame(i), 0, 76, 26, key); });
+	// The limits draw from a copy of the strip in a device context of their own, so that the
+	// image's draws find its bitmap exactly as they would without the benchmark.
+	HBITMAP stripCopy = static_cast<HBITMAP>(::CopyImage(static_cast<HBITMAP>(strip), IMAGE_BITMAP,
+		0, 0, LR_CREATEDIBSECTION));
+	HDC stripDC = ::CreateCompatibleDC(NULL);
+	HGDIOBJ oldStrip = ::SelectObject(stripDC, stripCopy);
+	double copy, bitBlt;
+	Paired(draws, [&](int i) { strip.BitBlt(target.dc(), x(i), 4, 76, 26, frame(i), 0, SRCCOPY); },
+		[&](int i) { ::BitBlt(target.dc(), x(i), 4, 76, 26, stripDC, frame(i), 0, SRCCOPY); },
+		copy, bitBlt);
+	double trans, transparentBlt;
+	Paired(draws, [&](int i) { strip.TransDrawImage(&dc, x(i), 4, 76, 26, frame(i), 0, key); },
+		[&](int i) {
+			::TransparentBlt(target.dc(), x(i), 4, 76, 26, stripDC, frame(i), 0, 76, 26, key); },
+		trans, transparentBlt);
 	BLENDFUNCTION constant = { AC_SRC_OVER, 0, 128, 0 };
-	const double alphaBlend = PerSecond(draws, [&](int i) {
-		::AlphaBlend(target.dc(), x(i), 4, 76, 26, stripDC, frame(i), 0, 76, 26, constant); });
-	strip.ReleaseDC();
+	auto alphaBlend = [&](int i) {
+		::AlphaBlend(target.dc(), x(i), 4, 76, 26, stripDC, frame(i), 0, 76, 26, constant); };
+	double alpha, alphaLimit, blend, blendLimit;
+	Paired(draws, [&](int i) { strip.AlphaDrawImage(&dc, x(i), 4, 76, 26, frame(i), 0, 128); },
+		alphaBlend, alpha, alphaLimit);
+	Paired(draws, [&](int i) {
+		strip.BlendDrawImage(&dc, x(i), 4, 76, 26, frame(i), 0, key, 200); }, alphaBlend, blend,
+		blendLimit);
+	::SelectObject(stripDC, oldStrip);
+	::DeleteDC(stripDC);
+	::DeleteObject(stripCopy);
 
 	Line("CBitImage::BitBlt", copy, "BitBlt", bitBlt);
 	Line("CBitImage::TransDrawImage", trans, "TransparentBlt", transparentBlt);
-	Line("CBitImage::AlphaDrawImage 128", alpha, "AlphaBlend constant", alphaBlend);
-	Line("CBitImage::BlendDrawImage key+200", blend, "AlphaBlend constant", alphaBlend);
+	Line("CBitImage::AlphaDrawImage 128", alpha, "AlphaBlend constant", alphaLimit);
+	Line("CBitImage::BlendDrawImage key+200", blend, "AlphaBlend constant", blendLimit);
 }
 
 void BenchGifs(const std::wstring& folder)

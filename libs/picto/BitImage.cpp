@@ -27,21 +27,106 @@ HBITMAP LoadSection(HINSTANCE hInstance, LPCTSTR pszName)
 		LR_CREATEDIBSECTION));
 }
 
+// Whether the device context recorded as kept still holds the image's bitmap through the
+// image's own reference. CImage gives its device context back by itself when its bitmap goes
+// (Destroy, Detach, Attach, Load called through the base class), and then the record is stale.
+bool StillKept(const CImage& image, HDC hKeptDC, HBITMAP hKeptBitmap)
+{
+	const HBITMAP hCurrent = static_cast<HBITMAP>(image);
+	return hKeptDC != NULL && hCurrent != NULL && hCurrent == hKeptBitmap
+		&& ::GetCurrentObject(hKeptDC, OBJ_BITMAP) == hCurrent;
+}
+
+// The image's device context with its bitmap selected, kept from one draw to the next: the
+// first call takes a reference (CImage::GetDC) that the image holds until GiveBackDC. NULL
+// when the bitmap cannot be selected (an empty image, or a bitmap a caller has selected
+// elsewhere); the draws then go through CImage as before.
+HDC KeepDC(const CImage& image, HDC& hKeptDC, HBITMAP& hKeptBitmap)
+{
+	if (StillKept(image, hKeptDC, hKeptBitmap))
+		return hKeptDC;
+	hKeptDC = NULL;
+	hKeptBitmap = NULL;
+	const HBITMAP hCurrent = static_cast<HBITMAP>(image);
+	if (hCurrent == NULL)
+		return NULL;
+	HDC hDC = image.GetDC();
+	if (hDC == NULL)
+		return NULL;
+	if (::GetCurrentObject(hDC, OBJ_BITMAP) != hCurrent)
+	{
+		image.ReleaseDC();
+		return NULL;
+	}
+	hKeptDC = hDC;
+	hKeptBitmap = hCurrent;
+	return hDC;
+}
+
+// Gives the kept reference back; the bitmap is deselected unless a caller holds the device
+// context too.
+void GiveBackDC(const CImage& image, HDC& hKeptDC, HBITMAP& hKeptBitmap)
+{
+	if (StillKept(image, hKeptDC, hKeptBitmap))
+		image.ReleaseDC();
+	hKeptDC = NULL;
+	hKeptBitmap = NULL;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
 // CBitImage
 
-CBitImage::CBitImage()
+CBitImage::CBitImage() : m_hKeptDC(NULL), m_hKeptBitmap(NULL)
 {
 	memset(m_szImageKey, 0, sizeof(m_szImageKey));
 }
 
 CBitImage::~CBitImage()
 {
+	GiveBackDC(*this, m_hKeptDC, m_hKeptBitmap);
 }
 
-CBitImage::CBitImage(const CBitImage& other) : CImage()
+void CBitImage::Destroy() throw()
+{
+	GiveBackDC(*this, m_hKeptDC, m_hKeptBitmap);
+	CImage::Destroy();
+}
+
+HBITMAP CBitImage::Detach() throw()
+{
+	GiveBackDC(*this, m_hKeptDC, m_hKeptBitmap);
+	return CImage::Detach();
+}
+
+void CBitImage::Attach(HBITMAP hBitmap, DIBOrientation eOrientation) throw()
+{
+	GiveBackDC(*this, m_hKeptDC, m_hKeptBitmap);
+	CImage::Attach(hBitmap, eOrientation);
+}
+
+HRESULT CBitImage::Load(LPCTSTR pszFileName) throw()
+{
+	GiveBackDC(*this, m_hKeptDC, m_hKeptBitmap);
+	return CImage::Load(pszFileName);
+}
+
+HRESULT CBitImage::Load(IStream* pStream) throw()
+{
+	GiveBackDC(*this, m_hKeptDC, m_hKeptBitmap);
+	return CImage::Load(pStream);
+}
+
+CBitImage::operator HBITMAP() const throw()
+{
+	// Handed out: the caller may select it into a device context of its own.
+	GiveBackDC(*this, m_hKeptDC, m_hKeptBitmap);
+	return CImage::operator HBITMAP();
+}
+
+CBitImage::CBitImage(const CBitImage& other)
+	: CImage(), m_hKeptDC(NULL), m_hKeptBitmap(NULL)
 {
 	memcpy(m_szImageKey, other.m_szImageKey, sizeof(m_szImageKey));
 	HBITMAP hCopy = DuplicateBitmap(static_cast<HBITMAP>(other));
@@ -100,6 +185,9 @@ BOOL CBitImage::BitBlt(HDC hDestDC, int xDest, int yDest, int nDestWidth, int nD
 	if (ID2DInterface* pD2D = PassRenderer(pWnd))
 		return pD2D->DrawImagePart(pWnd, m_szImageKey, xDest, yDest, nDestWidth, nDestHeight,
 			xSrc, ySrc, 255) ? TRUE : FALSE;
+	if (HDC hImageDC = KeepDC(*this, m_hKeptDC, m_hKeptBitmap))
+		return ::BitBlt(hDestDC, xDest, yDest, nDestWidth, nDestHeight, hImageDC, xSrc, ySrc,
+			dwROP);
 	return CImage::BitBlt(hDestDC, xDest, yDest, nDestWidth, nDestHeight, xSrc, ySrc, dwROP);
 }
 
@@ -120,6 +208,7 @@ bool CBitImage::AlphaDrawImage(CDC* pDestDC, int xDest, int yDest, int cxDest, i
 	if (ID2DInterface* pD2D = PassRenderer(pWnd))
 		return pD2D->DrawImagePart(pWnd, m_szImageKey, xDest, yDest, cxDest, cyDest, xSrc, ySrc,
 			cbAlphaDepth);
+	KeepDC(*this, m_hKeptDC, m_hKeptBitmap);
 	return picto_gdi::AlphaDraw(*this, pDestDC, xDest, yDest, cxDest, cyDest, xSrc, ySrc, false,
 		0, cbAlphaDepth);
 }
@@ -131,6 +220,7 @@ bool CBitImage::AlphaDrawImage(CDC* pDestDC, int xDest, int yDest, int cxDest, i
 	if (ID2DInterface* pD2D = PassRenderer(pWnd))
 		return pD2D->DrawImageStretch(pWnd, m_szImageKey, xDest, yDest, cxDest, cyDest, xSrc,
 			ySrc, cxSrc, cySrc, cbAlphaDepth);
+	KeepDC(*this, m_hKeptDC, m_hKeptBitmap);
 	return picto_gdi::StretchedDraw(*this, pDestDC, xDest, yDest, cxDest, cyDest, xSrc, ySrc,
 		cxSrc, cySrc, 0, 0, cbAlphaDepth);
 }
@@ -149,6 +239,7 @@ bool CBitImage::BlendDrawImage(CDC* pDestDC, int xDest, int yDest, int cxDest, i
 	if (ID2DInterface* pD2D = PassRenderer(pWnd))
 		return pD2D->DrawImageKeyed(pWnd, m_szImageKey, xDest, yDest, cxDest, cyDest, xSrc, ySrc,
 			cxDest, cyDest, crTransColor, cbAlphaDepth);
+	KeepDC(*this, m_hKeptDC, m_hKeptBitmap);
 	return picto_gdi::AlphaDraw(*this, pDestDC, xDest, yDest, cxDest, cyDest, xSrc, ySrc, true,
 		crTransColor, cbAlphaDepth);
 }
@@ -160,6 +251,7 @@ bool CBitImage::BlendDrawImage(CDC* pDestDC, int xDest, int yDest, int cxDest, i
 	if (ID2DInterface* pD2D = PassRenderer(pWnd))
 		return pD2D->DrawImageKeyed(pWnd, m_szImageKey, xDest, yDest, cxDest, cyDest, xSrc, ySrc,
 			cxSrc, cySrc, crTransColor, cbAlphaDepth);
+	KeepDC(*this, m_hKeptDC, m_hKeptBitmap);
 	return picto_gdi::StretchedDraw(*this, pDestDC, xDest, yDest, cxDest, cyDest, xSrc, ySrc,
 		cxSrc, cySrc, 1, crTransColor, cbAlphaDepth);
 }
@@ -176,6 +268,7 @@ bool CBitImage::TransDrawImage(CDC* pDestDC, int xDest, int yDest, int cxDest, i
 	if (ID2DInterface* pD2D = PassRenderer(pWnd))
 		return pD2D->DrawImageKeyed(pWnd, m_szImageKey, xDest, yDest, cxDest, cyDest, xSrc, ySrc,
 			cxDest, cyDest, crTransColor, 255);
+	KeepDC(*this, m_hKeptDC, m_hKeptBitmap);
 	return picto_gdi::TransDraw(*this, pDestDC, xDest, yDest, cxDest, cyDest, xSrc, ySrc,
 		crTransColor);
 }
@@ -187,6 +280,7 @@ bool CBitImage::TransDrawImage(CDC* pDestDC, int xDest, int yDest, int cxDest, i
 	if (ID2DInterface* pD2D = PassRenderer(pWnd))
 		return pD2D->DrawImageKeyed(pWnd, m_szImageKey, xDest, yDest, cxDest, cyDest, xSrc, ySrc,
 			cxSrc, cySrc, crTransColor, 255);
+	KeepDC(*this, m_hKeptDC, m_hKeptBitmap);
 	return picto_gdi::StretchedDraw(*this, pDestDC, xDest, yDest, cxDest, cyDest, xSrc, ySrc,
 		cxSrc, cySrc, 2, crTransColor, 255);
 }
@@ -200,6 +294,7 @@ bool CBitImage::DrawImageTile(CDC* pDC, int nXPos, int nYPos, int nWidth, int nH
 {
 	CWnd* pWnd;
 	ID2DInterface* pD2D = IsNull() ? NULL : PassRenderer(pWnd);
+	KeepDC(*this, m_hKeptDC, m_hKeptBitmap);
 	return picto_gdi::Tile(*this, pDC, nXPos, nYPos, nWidth, nHeight,
 		[&](int x, int y, int cx, int cy) {
 			if (pD2D != NULL)
@@ -217,6 +312,7 @@ bool CBitImage::CreateImageRegion(CRgn& ImageRgn, COLORREF crTransColor)
 bool CBitImage::CreateImageRegion(CRgn& ImageRgn, int nXSrcPos, int nYSrcPos, int nSrcWidth,
 	int nSrcHeight, COLORREF crTransColor)
 {
+	KeepDC(*this, m_hKeptDC, m_hKeptBitmap);
 	return picto_gdi::ImageRegion(*this, ImageRgn, nXSrcPos, nYSrcPos, nSrcWidth, nSrcHeight,
 		crTransColor);
 }
@@ -247,16 +343,55 @@ bool CBitImage::D2DDrawCustomImage(CWnd* pWnd, int x, int y, int cx, int cy, DWO
 // CBitImageEx: the renderer is used whenever it exists, for the owner window; its answers are
 // not passed on (the draw counts as done).
 
-CBitImageEx::CBitImageEx() : m_pOwnerWnd(NULL)
+CBitImageEx::CBitImageEx() : m_pOwnerWnd(NULL), m_hKeptDC(NULL), m_hKeptBitmap(NULL)
 {
 	memset(m_szImageKey, 0, sizeof(m_szImageKey));
 }
 
 CBitImageEx::~CBitImageEx()
 {
+	GiveBackDC(*this, m_hKeptDC, m_hKeptBitmap);
 }
 
-CBitImageEx::CBitImageEx(const CBitImageEx& other) : CImage(), m_pOwnerWnd(other.m_pOwnerWnd)
+void CBitImageEx::Destroy() throw()
+{
+	GiveBackDC(*this, m_hKeptDC, m_hKeptBitmap);
+	CImage::Destroy();
+}
+
+HBITMAP CBitImageEx::Detach() throw()
+{
+	GiveBackDC(*this, m_hKeptDC, m_hKeptBitmap);
+	return CImage::Detach();
+}
+
+void CBitImageEx::Attach(HBITMAP hBitmap, DIBOrientation eOrientation) throw()
+{
+	GiveBackDC(*this, m_hKeptDC, m_hKeptBitmap);
+	CImage::Attach(hBitmap, eOrientation);
+}
+
+HRESULT CBitImageEx::Load(LPCTSTR pszFileName) throw()
+{
+	GiveBackDC(*this, m_hKeptDC, m_hKeptBitmap);
+	return CImage::Load(pszFileName);
+}
+
+HRESULT CBitImageEx::Load(IStream* pStream) throw()
+{
+	GiveBackDC(*this, m_hKeptDC, m_hKeptBitmap);
+	return CImage::Load(pStream);
+}
+
+CBitImageEx::operator HBITMAP() const throw()
+{
+	// Handed out: the caller may select it into a device context of its own.
+	GiveBackDC(*this, m_hKeptDC, m_hKeptBitmap);
+	return CImage::operator HBITMAP();
+}
+
+CBitImageEx::CBitImageEx(const CBitImageEx& other)
+	: CImage(), m_pOwnerWnd(other.m_pOwnerWnd), m_hKeptDC(NULL), m_hKeptBitmap(NULL)
 {
 	memcpy(m_szImageKey, other.m_szImageKey, sizeof(m_szImageKey));
 	HBITMAP hCopy = DuplicateBitmap(static_cast<HBITMAP>(other));
@@ -291,7 +426,7 @@ void CBitImageEx::LoadFromResource(CWnd* pOwner, HINSTANCE hInstance, UINT uReso
 
 CBitImageEx::operator CBitmap*()
 {
-	HBITMAP hBitmap = static_cast<HBITMAP>(*static_cast<CImage*>(this));
+	HBITMAP hBitmap = static_cast<HBITMAP>(*this);   // gives the kept device context back
 	return hBitmap != NULL ? CBitmap::FromHandle(hBitmap) : NULL;
 }
 
@@ -317,6 +452,9 @@ BOOL CBitImageEx::BitBlt(HDC hDestDC, int xDest, int yDest, int nDestWidth, int 
 			xSrc, ySrc, 255);
 		return TRUE;
 	}
+	if (HDC hImageDC = KeepDC(*this, m_hKeptDC, m_hKeptBitmap))
+		return ::BitBlt(hDestDC, xDest, yDest, nDestWidth, nDestHeight, hImageDC, xSrc, ySrc,
+			dwROP);
 	return CImage::BitBlt(hDestDC, xDest, yDest, nDestWidth, nDestHeight, xSrc, ySrc, dwROP);
 }
 
@@ -339,6 +477,7 @@ bool CBitImageEx::AlphaDrawImage(CDC* pDestDC, int xDest, int yDest, int cxDest,
 			cbAlphaDepth);
 		return true;
 	}
+	KeepDC(*this, m_hKeptDC, m_hKeptBitmap);
 	return picto_gdi::AlphaDraw(*this, pDestDC, xDest, yDest, cxDest, cyDest, xSrc, ySrc, false,
 		0, cbAlphaDepth);
 }
@@ -352,6 +491,7 @@ bool CBitImageEx::AlphaDrawImage(CDC* pDestDC, int xDest, int yDest, int cxDest,
 			ySrc, cxSrc, cySrc, cbAlphaDepth);
 		return true;
 	}
+	KeepDC(*this, m_hKeptDC, m_hKeptBitmap);
 	return picto_gdi::StretchedDraw(*this, pDestDC, xDest, yDest, cxDest, cyDest, xSrc, ySrc,
 		cxSrc, cySrc, 0, 0, cbAlphaDepth);
 }
@@ -372,6 +512,7 @@ bool CBitImageEx::BlendDrawImage(CDC* pDestDC, int xDest, int yDest, int cxDest,
 			cxDest, cyDest, crTransColor, cbAlphaDepth);
 		return true;
 	}
+	KeepDC(*this, m_hKeptDC, m_hKeptBitmap);
 	return picto_gdi::AlphaDraw(*this, pDestDC, xDest, yDest, cxDest, cyDest, xSrc, ySrc, true,
 		crTransColor, cbAlphaDepth);
 }
@@ -385,6 +526,7 @@ bool CBitImageEx::BlendDrawImage(CDC* pDestDC, int xDest, int yDest, int cxDest,
 			cxSrc, cySrc, crTransColor, cbAlphaDepth);
 		return true;
 	}
+	KeepDC(*this, m_hKeptDC, m_hKeptBitmap);
 	return picto_gdi::StretchedDraw(*this, pDestDC, xDest, yDest, cxDest, cyDest, xSrc, ySrc,
 		cxSrc, cySrc, 1, crTransColor, cbAlphaDepth);
 }
@@ -403,6 +545,7 @@ bool CBitImageEx::TransDrawImage(CDC* pDestDC, int xDest, int yDest, int cxDest,
 			cxDest, cyDest, crTransColor, 255);
 		return true;
 	}
+	KeepDC(*this, m_hKeptDC, m_hKeptBitmap);
 	return picto_gdi::TransDraw(*this, pDestDC, xDest, yDest, cxDest, cyDest, xSrc, ySrc,
 		crTransColor);
 }
@@ -416,6 +559,7 @@ bool CBitImageEx::TransDrawImage(CDC* pDestDC, int xDest, int yDest, int cxDest,
 			cxSrc, cySrc, crTransColor, 255);
 		return true;
 	}
+	KeepDC(*this, m_hKeptDC, m_hKeptBitmap);
 	return picto_gdi::StretchedDraw(*this, pDestDC, xDest, yDest, cxDest, cyDest, xSrc, ySrc,
 		cxSrc, cySrc, 2, crTransColor, 255);
 }
@@ -428,6 +572,7 @@ bool CBitImageEx::DrawImageTile(CDC* pDC, CRect& rcDest)
 bool CBitImageEx::DrawImageTile(CDC* pDC, int nXPos, int nYPos, int nWidth, int nHeight)
 {
 	ID2DInterface* pD2D = IsNull() ? NULL : CSheen::GetSheen();
+	KeepDC(*this, m_hKeptDC, m_hKeptBitmap);
 	return picto_gdi::Tile(*this, pDC, nXPos, nYPos, nWidth, nHeight,
 		[&](int x, int y, int cx, int cy) {
 			if (pD2D != NULL)
@@ -445,6 +590,7 @@ bool CBitImageEx::CreateImageRegion(CRgn& ImageRgn, COLORREF crTransColor)
 bool CBitImageEx::CreateImageRegion(CRgn& ImageRgn, int nXSrcPos, int nYSrcPos, int nSrcWidth,
 	int nSrcHeight, COLORREF crTransColor)
 {
+	KeepDC(*this, m_hKeptDC, m_hKeptBitmap);
 	return picto_gdi::ImageRegion(*this, ImageRgn, nXSrcPos, nYSrcPos, nSrcWidth, nSrcHeight,
 		crTransColor);
 }

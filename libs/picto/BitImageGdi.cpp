@@ -2,8 +2,11 @@
 // (bytes blue, green, red, fourth), so that every source depth behaves alike, and only on the
 // visible part of the box.
 #include "BitImageGdi.h"
+#include <emmintrin.h>
+#include <stdint.h>
 #include <memory>
 #include <new>
+#include <string.h>
 
 namespace picto_gdi {
 
@@ -65,6 +68,121 @@ private:
 	HDC m_hDC;
 };
 
+// A 32-bit top-down DIB section selected into a memory device context, kept from one blend
+// to the next so that a draw does not make and free its temporary images. It grows to the
+// largest part drawn, up to kKeptPixels; larger parts get temporary images of their own.
+const long long kKeptPixels = 512 * 512;
+
+struct KeptSurface
+{
+	HBITMAP bitmap;
+	HDC dc;
+	HGDIOBJ oldBitmap;
+	BYTE* bits;
+	int width;
+	int height;
+
+	void Free()
+	{
+		if (dc != NULL)
+		{
+			::SelectObject(dc, oldBitmap);
+			::DeleteDC(dc);
+		}
+		if (bitmap != NULL)
+			::DeleteObject(bitmap);
+		bitmap = NULL;
+		dc = NULL;
+		oldBitmap = NULL;
+		bits = NULL;
+		width = height = 0;
+	}
+
+	// Room for w x h pixels, made anew when the held one is too small.
+	bool Fit(int w, int h)
+	{
+		if (dc != NULL && w <= width && h <= height)
+			return true;
+		const int newWidth = w > width ? w : width;
+		const int newHeight = h > height ? h : height;
+		if (static_cast<long long>(newWidth) * newHeight > kKeptPixels)
+			return false;
+		Free();
+		BITMAPINFO info = {};
+		info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+		info.bmiHeader.biWidth = newWidth;
+		info.bmiHeader.biHeight = -newHeight;
+		info.bmiHeader.biPlanes = 1;
+		info.bmiHeader.biBitCount = 32;
+		info.bmiHeader.biCompression = BI_RGB;
+		void* pBits = NULL;
+		bitmap = ::CreateDIBSection(NULL, &info, DIB_RGB_COLORS, &pBits, NULL, 0);
+		dc = bitmap != NULL ? ::CreateCompatibleDC(NULL) : NULL;
+		if (dc == NULL)
+		{
+			Free();
+			return false;
+		}
+		oldBitmap = ::SelectObject(dc, bitmap);
+		bits = static_cast<BYTE*>(pBits);
+		width = newWidth;
+		height = newHeight;
+		return true;
+	}
+};
+
+// The two surfaces of the blends (source part, target pixels), lent to one draw at a time;
+// a draw that finds them lent (another thread) makes temporary images as before.
+KeptSurface g_kept[2];
+volatile LONG g_keptLent = 0;
+
+// The pixels a blend works on: w x h at the top-left of a kept surface or of a temporary
+// image, zeroed first as a new DIB section is, so that a part of the source the copy does not
+// reach reads the same as before.
+class BlendPixels
+{
+public:
+	BlendPixels(int w, int h) : m_lent(false)
+	{
+		if (::InterlockedExchange(&g_keptLent, 1) == 0)
+		{
+			if (g_kept[0].Fit(w, h) && g_kept[1].Fit(w, h))
+			{
+				m_lent = true;
+				::GdiFlush();
+				for (int i = 0; i < 2; ++i)
+					for (int row = 0; row < h; ++row)
+						memset(g_kept[i].bits + static_cast<size_t>(row) * g_kept[i].width * 4, 0,
+							static_cast<size_t>(w) * 4);
+				return;
+			}
+			::InterlockedExchange(&g_keptLent, 0);
+		}
+		m_source.reset(new (std::nothrow) Scratch(w, h));
+		m_target.reset(new (std::nothrow) Scratch(w, h));
+	}
+	~BlendPixels()
+	{
+		if (m_lent)
+			::InterlockedExchange(&g_keptLent, 0);
+	}
+	bool ok() const { return m_lent || (m_source && m_target && m_source->ok() && m_target->ok()); }
+	HDC sourceDC() const { return m_lent ? g_kept[0].dc : m_source->dc(); }
+	HDC targetDC() const { return m_lent ? g_kept[1].dc : m_target->dc(); }
+	BYTE* sourceRow(int y) { return m_lent ? KeptRow(g_kept[0], y) : m_source->row(y); }
+	BYTE* targetRow(int y) { return m_lent ? KeptRow(g_kept[1], y) : m_target->row(y); }
+private:
+	static BYTE* KeptRow(KeptSurface& surface, int y)
+	{
+		return surface.bits + static_cast<size_t>(y) * surface.width * 4;
+	}
+	bool m_lent;
+	std::unique_ptr<Scratch> m_source;
+	std::unique_ptr<Scratch> m_target;
+	BlendPixels(const BlendPixels&) = delete;
+	BlendPixels& operator=(const BlendPixels&) = delete;
+};
+
 // The image's own device context for one draw.
 class SourceDC
 {
@@ -79,6 +197,64 @@ private:
 
 } // namespace
 
+namespace {
+
+// One row of the blend: each target pixel whose source is not the key (when keyed) becomes
+// trunc(s * a + d * rest) in its blue, green and red bytes, with the fourth byte 0. Four
+// pixels at a time with SSE2: the same single-precision products, sum and truncation as one
+// channel at a time, so the bytes are the same.
+void BlendRow(const BYTE* s, BYTE* d, int w, float a, float rest, bool keyed, COLORREF key)
+{
+	const uint32_t keyPixel = (static_cast<uint32_t>(GetRValue(key)) << 16)
+		| (static_cast<uint32_t>(GetGValue(key)) << 8) | GetBValue(key);
+	int col = 0;
+	const __m128 va = _mm_set1_ps(a);
+	const __m128 vrest = _mm_set1_ps(rest);
+	const __m128i zero = _mm_setzero_si128();
+	const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+	const __m128i vkey = _mm_set1_epi32(static_cast<int>(keyPixel));
+	auto blend4 = [&](__m128i s32, __m128i d32) {
+		return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(s32), va),
+			_mm_mul_ps(_mm_cvtepi32_ps(d32), vrest)));
+	};
+	for (; col + 4 <= w; col += 4)
+	{
+		const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * col));
+		const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 4 * col));
+		const __m128i sLow = _mm_unpacklo_epi8(sv, zero);
+		const __m128i sHigh = _mm_unpackhi_epi8(sv, zero);
+		const __m128i dLow = _mm_unpacklo_epi8(dv, zero);
+		const __m128i dHigh = _mm_unpackhi_epi8(dv, zero);
+		const __m128i r0 = blend4(_mm_unpacklo_epi16(sLow, zero), _mm_unpacklo_epi16(dLow, zero));
+		const __m128i r1 = blend4(_mm_unpackhi_epi16(sLow, zero), _mm_unpackhi_epi16(dLow, zero));
+		const __m128i r2 = blend4(_mm_unpacklo_epi16(sHigh, zero), _mm_unpacklo_epi16(dHigh, zero));
+		const __m128i r3 = blend4(_mm_unpackhi_epi16(sHigh, zero), _mm_unpackhi_epi16(dHigh, zero));
+		__m128i result = _mm_and_si128(
+			_mm_packus_epi16(_mm_packs_epi32(r0, r1), _mm_packs_epi32(r2, r3)), colour);
+		if (keyed)
+		{
+			const __m128i isKey = _mm_cmpeq_epi32(_mm_and_si128(sv, colour), vkey);
+			result = _mm_or_si128(_mm_and_si128(isKey, dv), _mm_andnot_si128(isKey, result));
+		}
+		_mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * col), result);
+	}
+	const BYTE keyBlue = GetBValue(key);
+	const BYTE keyGreen = GetGValue(key);
+	const BYTE keyRed = GetRValue(key);
+	for (const BYTE* sp = s + 4 * col; col < w; ++col, sp += 4)
+	{
+		BYTE* dp = d + 4 * col;
+		if (keyed && sp[0] == keyBlue && sp[1] == keyGreen && sp[2] == keyRed)
+			continue;
+		dp[0] = static_cast<BYTE>(sp[0] * a + dp[0] * rest);
+		dp[1] = static_cast<BYTE>(sp[1] * a + dp[1] * rest);
+		dp[2] = static_cast<BYTE>(sp[2] * a + dp[2] * rest);
+		dp[3] = 0;
+	}
+}
+
+} // namespace
+
 bool AlphaDraw(const CImage& image, CDC* pDC, int x, int y, int cx, int cy, int srcX, int srcY,
 	bool keyed, COLORREF key, BYTE alpha)
 {
@@ -90,35 +266,21 @@ bool AlphaDraw(const CImage& image, CDC* pDC, int x, int y, int cx, int cy, int 
 	const int w = render.cxRender;
 	const int h = render.cyRender;
 
-	Scratch source(w, h);
-	Scratch target(w, h);
-	if (!source.ok() || !target.ok())
+	BlendPixels pixels(w, h);
+	if (!pixels.ok())
 		return false;
-	image.BitBlt(source.dc(), 0, 0, w, h, render.nXImage, render.nYImage, SRCCOPY);
-	::BitBlt(target.dc(), 0, 0, w, h, pDC->m_hDC, render.nXScreen, render.nYScreen, SRCCOPY);
+	image.BitBlt(pixels.sourceDC(), 0, 0, w, h, render.nXImage, render.nYImage, SRCCOPY);
+	::BitBlt(pixels.targetDC(), 0, 0, w, h, pDC->m_hDC, render.nXScreen, render.nYScreen,
+		SRCCOPY);
 	::GdiFlush();
 
 	// Single precision, as the blend is defined: trunc(s * a + d * (1 - a)).
 	const float a = alpha / 255.0f;
 	const float rest = 1.0f - a;
-	const BYTE keyBlue = GetBValue(key);
-	const BYTE keyGreen = GetGValue(key);
-	const BYTE keyRed = GetRValue(key);
 	for (int row = 0; row < h; ++row)
-	{
-		const BYTE* s = source.row(row);
-		BYTE* d = target.row(row);
-		for (int col = 0; col < w; ++col, s += 4, d += 4)
-		{
-			if (keyed && s[0] == keyBlue && s[1] == keyGreen && s[2] == keyRed)
-				continue;
-			d[0] = static_cast<BYTE>(s[0] * a + d[0] * rest);
-			d[1] = static_cast<BYTE>(s[1] * a + d[1] * rest);
-			d[2] = static_cast<BYTE>(s[2] * a + d[2] * rest);
-			d[3] = 0;
-		}
-	}
-	::BitBlt(pDC->m_hDC, render.nXScreen, render.nYScreen, w, h, target.dc(), 0, 0, SRCCOPY);
+		BlendRow(pixels.sourceRow(row), pixels.targetRow(row), w, a, rest, keyed, key);
+	::BitBlt(pDC->m_hDC, render.nXScreen, render.nYScreen, w, h, pixels.targetDC(), 0, 0,
+		SRCCOPY);
 	return true;
 }
 
@@ -282,6 +444,15 @@ bool ImageRegion(const CImage& image, CRgn& region, int x, int y, int cx, int cy
 		return false;
 	}
 	return true;
+}
+
+void FreeKeptSurfaces()
+{
+	if (::InterlockedExchange(&g_keptLent, 1) != 0)
+		return;
+	g_kept[0].Free();
+	g_kept[1].Free();
+	::InterlockedExchange(&g_keptLent, 0);
 }
 
 } // namespace picto_gdi

@@ -46,6 +46,8 @@ bool Tile(const CImage& image, CDC* pDC, int x, int y, int cx, int cy, DrawTile 
 	}
 	return true;
 }
+// Frees the surfaces the blends keep between draws (when the library is unloaded).
+void FreeKeptSurfaces();
 // The region of the part's non-key pixels.
 bool ImageRegion(const CImage& image, CRgn& region, int x, int y, int cx, int cy, COLORREF key);
 

@@ -2,6 +2,7 @@
 // (GDI+ forbids starting or stopping inside DllMain); the first image that needs it starts it.
 #include "PictoDefs.h"
 #include <afxext.h>
+#include "BitImageGdi.h"
 
 static AFX_EXTENSION_MODULE PictoDLL = { FALSE, NULL, NULL, NULL, NULL };
 
@@ -15,6 +16,10 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE hInstance, DWORD dwReason, LPVOID lpRes
 	}
 	else if (dwReason == DLL_PROCESS_DETACH)
 	{
+		// Unloaded by FreeLibrary: give back the blends' surfaces. At process exit the
+		// system takes them with the process.
+		if (lpReserved == NULL)
+			picto_gdi::FreeKeptSurfaces();
 		AfxTermExtensionModule(PictoDLL);
 	}
 	return TRUE;

@@ -2,6 +2,8 @@
 #include "PngImage.h"
 #include "PictoGdiplus.h"
 #include "Sheen.h"
+#include <limits.h>
+#include <new>
 #include <string.h>
 
 namespace {
@@ -24,9 +26,30 @@ Gdiplus::Image* ImageFromResource(HINSTANCE hInstance, LPCTSTR pszName)
 	ULONG written = 0;
 	Gdiplus::Image* pImage = NULL;
 	if (SUCCEEDED(pStream->Write(data, size, &written)) && written == size)
-		pImage = new Gdiplus::Image(pStream);
+	{
+		// A raster image is held as a GDI+ bitmap, whose pixels can be read; anything else
+		// GDI+ decodes (a metafile) as a plain image.
+		pImage = new Gdiplus::Bitmap(pStream);
+		if (pImage->GetLastStatus() != Gdiplus::Ok)
+		{
+			delete pImage;
+			const LARGE_INTEGER start = {};
+			pImage = SUCCEEDED(pStream->Seek(start, STREAM_SEEK_SET, NULL))
+				? new Gdiplus::Image(pStream) : NULL;
+		}
+	}
 	pStream->Release();
 	return pImage;
+}
+
+// A file as a GDI+ bitmap, or as a plain image when it is not a raster image.
+Gdiplus::Image* ImageFromFile(LPCTSTR pszFileName)
+{
+	Gdiplus::Image* pImage = new Gdiplus::Bitmap(pszFileName);
+	if (pImage->GetLastStatus() == Gdiplus::Ok)
+		return pImage;
+	delete pImage;
+	return new Gdiplus::Image(pszFileName);
 }
 
 // A decoded image, or NULL (a failed decode is released again).
@@ -43,6 +66,147 @@ Gdiplus::Image* Checked(Gdiplus::Image* pImage)
 bool Usable(Gdiplus::Image* pImage)
 {
 	return pImage != NULL && pImage->GetLastStatus() == Gdiplus::Ok;
+}
+
+} // namespace
+
+namespace picto {
+
+// The premultiplied pixels of a GDI+ bitmap with an alpha channel: a top-down 32-bit DIB
+// section, selected into a memory device context for as long as the image lives.
+struct PngSurface
+{
+	HBITMAP bitmap;
+	HDC dc;
+	HGDIOBJ oldBitmap;
+	int width;
+	int height;
+};
+
+} // namespace picto
+
+namespace {
+
+void FreeSurface(picto::PngSurface*& pSurface)
+{
+	if (pSurface == NULL)
+		return;
+	if (pSurface->dc != NULL)
+	{
+		::SelectObject(pSurface->dc, pSurface->oldBitmap);
+		::DeleteDC(pSurface->dc);
+	}
+	if (pSurface->bitmap != NULL)
+		::DeleteObject(pSurface->bitmap);
+	delete pSurface;
+	pSurface = NULL;
+}
+
+// GDI+ draws an unscaled, unrotated, non-indexed bitmap with an alpha channel into a device
+// context as one per-pixel AlphaBlend of its pixels converted to premultiplied ARGB. The
+// conversion is made here once, by GDI+ itself (LockBits to 32bppPARGB), so the pixels are
+// exactly those GDI+ would blend. An image GDI+ draws otherwise, or whose pixels cannot be
+// had, gets a surface without a device context and keeps drawing through GDI+.
+picto::PngSurface* MakeSurface(Gdiplus::Image* pImage)
+{
+	picto::PngSurface* pSurface = new (std::nothrow) picto::PngSurface();
+	if (pSurface == NULL)
+		return NULL;
+	Gdiplus::Bitmap* pBitmap = dynamic_cast<Gdiplus::Bitmap*>(pImage);
+	if (pBitmap == NULL || pBitmap->GetLastStatus() != Gdiplus::Ok)
+		return pSurface;
+	const Gdiplus::PixelFormat format = pBitmap->GetPixelFormat();
+	if ((format & PixelFormatIndexed) != 0
+		|| (format & (PixelFormatAlpha | PixelFormatPAlpha)) == 0)
+		return pSurface;
+	const int width = static_cast<int>(pBitmap->GetWidth());
+	const int height = static_cast<int>(pBitmap->GetHeight());
+	if (width <= 0 || height <= 0 || width > 0x4000 || height > 0x4000)
+		return pSurface;
+
+	BITMAPINFO info = {};
+	info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+	info.bmiHeader.biWidth = width;
+	info.bmiHeader.biHeight = -height;
+	info.bmiHeader.biPlanes = 1;
+	info.bmiHeader.biBitCount = 32;
+	info.bmiHeader.biCompression = BI_RGB;
+	void* bits = NULL;
+	HBITMAP hBitmap = ::CreateDIBSection(NULL, &info, DIB_RGB_COLORS, &bits, NULL, 0);
+	if (hBitmap == NULL)
+		return pSurface;
+	Gdiplus::BitmapData data = {};
+	Gdiplus::Rect all(0, 0, width, height);
+	if (pBitmap->LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppPARGB, &data)
+		!= Gdiplus::Ok)
+	{
+		::DeleteObject(hBitmap);
+		return pSurface;
+	}
+	for (int row = 0; row < height; ++row)
+		memcpy(static_cast<BYTE*>(bits) + static_cast<size_t>(row) * width * 4,
+			static_cast<const BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(row) * data.Stride,
+			static_cast<size_t>(width) * 4);
+	pBitmap->UnlockBits(&data);
+
+	HDC hDC = ::CreateCompatibleDC(NULL);
+	if (hDC == NULL)
+	{
+		::DeleteObject(hBitmap);
+		return pSurface;
+	}
+	pSurface->bitmap = hBitmap;
+	pSurface->dc = hDC;
+	pSurface->oldBitmap = ::SelectObject(hDC, hBitmap);
+	pSurface->width = width;
+	pSurface->height = height;
+	return pSurface;
+}
+
+// A device context whose logical coordinates are device pixels up to a shift: GDI+ then maps
+// an unscaled draw pixel for pixel, as AlphaBlend does.
+bool UnscaledTarget(HDC hDC)
+{
+	if (::GetMapMode(hDC) != MM_TEXT)
+		return false;
+	if (::GetGraphicsMode(hDC) != GM_ADVANCED)
+		return true;
+	XFORM xf;
+	return ::GetWorldTransform(hDC, &xf) && xf.eM11 == 1.0f && xf.eM22 == 1.0f
+		&& xf.eM12 == 0.0f && xf.eM21 == 0.0f;
+}
+
+// An unscaled draw from the premultiplied surface. Only the part of the source rectangle
+// that lies on the image is blended (GDI+ leaves the target as it is where the rectangle
+// runs past the image). False when this path cannot stand in for GDI+: the caller then
+// draws through GDI+.
+bool SurfaceDraw(Gdiplus::Image* pImage, picto::PngSurface*& pSurface, HDC hDC, int x, int y,
+	int cx, int cy, int srcX, int srcY)
+{
+	if (pImage == NULL || hDC == NULL || cx <= 0 || cy <= 0)
+		return false;
+	if (pSurface == NULL)
+		pSurface = MakeSurface(pImage);
+	if (pSurface == NULL || pSurface->dc == NULL || !UnscaledTarget(hDC))
+		return false;
+	const long long left = srcX > 0 ? srcX : 0;
+	const long long top = srcY > 0 ? srcY : 0;
+	const long long right = static_cast<long long>(srcX) + cx < pSurface->width
+		? static_cast<long long>(srcX) + cx : pSurface->width;
+	const long long bottom = static_cast<long long>(srcY) + cy < pSurface->height
+		? static_cast<long long>(srcY) + cy : pSurface->height;
+	if (right <= left || bottom <= top)
+		return true;
+	const long long destX = static_cast<long long>(x) + (left - srcX);
+	const long long destY = static_cast<long long>(y) + (top - srcY);
+	if (destX < INT_MIN || destX > INT_MAX || destY < INT_MIN || destY > INT_MAX)
+		return false;
+	const int w = static_cast<int>(right - left);
+	const int h = static_cast<int>(bottom - top);
+	BLENDFUNCTION blend = { AC_SRC_OVER, 0, 255, AC_SRC_ALPHA };
+	::AlphaBlend(hDC, static_cast<int>(destX), static_cast<int>(destY), w, h, pSurface->dc,
+		static_cast<int>(left), static_cast<int>(top), w, h, blend);
+	return true;
 }
 
 // The GDI+ path of every draw: the source rectangle into the destination rectangle, in
@@ -72,6 +236,19 @@ bool GdiplusDraw(Gdiplus::Image* pImage, CDC* pDC, int x, int y, int cx, int cy,
 	return true;
 }
 
+// A draw without constant alpha: unscaled draws come from the premultiplied surface where it
+// stands in for GDI+, everything else goes through GDI+.
+bool PlainDraw(Gdiplus::Image* pImage, picto::PngSurface*& pSurface, CDC* pDC, int x, int y,
+	int cx, int cy, int srcX, int srcY, int srcCx, int srcCy)
+{
+	if (pImage == NULL || pDC == NULL || pDC->m_hDC == NULL)
+		return false;
+	if (srcCx == cx && srcCy == cy
+		&& SurfaceDraw(pImage, pSurface, pDC->m_hDC, x, y, cx, cy, srcX, srcY))
+		return true;
+	return GdiplusDraw(pImage, pDC, x, y, cx, cy, srcX, srcY, srcCx, srcCy, false, 255);
+}
+
 // The renderer for a CPngImage draw: only during a drawing pass.
 ID2DInterface* PassRenderer(CWnd*& pWnd)
 {
@@ -89,7 +266,7 @@ Gdiplus::Image* CloneOf(Gdiplus::Image* pImage)
 // ---------------------------------------------------------------------------------------------
 // CPngImage
 
-CPngImage::CPngImage() : m_pImage(NULL)
+CPngImage::CPngImage() : m_pImage(NULL), m_pSurface(NULL)
 {
 	memset(m_szImageKey, 0, sizeof(m_szImageKey));
 }
@@ -97,9 +274,11 @@ CPngImage::CPngImage() : m_pImage(NULL)
 CPngImage::~CPngImage()
 {
 	DestroyImage();
+	FreeSurface(m_pSurface);
 }
 
-CPngImage::CPngImage(const CPngImage& other) : m_pImage(CloneOf(other.m_pImage))
+CPngImage::CPngImage(const CPngImage& other)
+	: m_pImage(CloneOf(other.m_pImage)), m_pSurface(NULL)
 {
 	memcpy(m_szImageKey, other.m_szImageKey, sizeof(m_szImageKey));
 }
@@ -108,6 +287,7 @@ CPngImage& CPngImage::operator=(const CPngImage& other)
 {
 	if (this != &other)
 	{
+		FreeSurface(m_pSurface);
 		delete m_pImage;
 		m_pImage = CloneOf(other.m_pImage);
 		memcpy(m_szImageKey, other.m_szImageKey, sizeof(m_szImageKey));
@@ -135,7 +315,7 @@ bool CPngImage::LoadImage(LPCTSTR pszFileName)
 		return false;
 	if (pszFileName == NULL || !picto::EnsureGdiplus())
 		return false;
-	m_pImage = Checked(new Gdiplus::Image(pszFileName));
+	m_pImage = Checked(ImageFromFile(pszFileName));
 	return m_pImage != NULL;
 }
 
@@ -143,6 +323,7 @@ bool CPngImage::DestroyImage()
 {
 	if (ID2DInterface* pD2D = CSheen::GetSheen())
 		pD2D->DestroyImage(CSheen::GetCurrentWnd(), m_szImageKey);
+	FreeSurface(m_pSurface);
 	delete m_pImage;
 	m_pImage = NULL;
 	return true;
@@ -178,7 +359,7 @@ bool CPngImage::DrawImage(CDC* pDC, int nXPos, int nYPos)
 		return false;
 	const int w = static_cast<int>(m_pImage->GetWidth());
 	const int h = static_cast<int>(m_pImage->GetHeight());
-	return GdiplusDraw(m_pImage, pDC, nXPos, nYPos, w, h, 0, 0, w, h, false, 255);
+	return PlainDraw(m_pImage, m_pSurface, pDC, nXPos, nYPos, w, h, 0, 0, w, h);
 }
 
 bool CPngImage::DrawImage(CDC* pDC, int nXPos, int nYPos, int nDestWidth, int nDestHeight,
@@ -188,8 +369,8 @@ bool CPngImage::DrawImage(CDC* pDC, int nXPos, int nYPos, int nDestWidth, int nD
 	if (ID2DInterface* pD2D = PassRenderer(pWnd))
 		return pD2D->DrawImagePart(pWnd, m_szImageKey, nXPos, nYPos, nDestWidth, nDestHeight,
 			nXScr, nYSrc, 255);
-	return GdiplusDraw(m_pImage, pDC, nXPos, nYPos, nDestWidth, nDestHeight, nXScr, nYSrc,
-		nDestWidth, nDestHeight, false, 255);
+	return PlainDraw(m_pImage, m_pSurface, pDC, nXPos, nYPos, nDestWidth, nDestHeight, nXScr,
+		nYSrc, nDestWidth, nDestHeight);
 }
 
 bool CPngImage::DrawImage(CDC* pDC, int nXPos, int nYPos, int nDestWidth, int nDestHeight,
@@ -199,8 +380,8 @@ bool CPngImage::DrawImage(CDC* pDC, int nXPos, int nYPos, int nDestWidth, int nD
 	if (ID2DInterface* pD2D = PassRenderer(pWnd))
 		return pD2D->DrawImageStretch(pWnd, m_szImageKey, nXPos, nYPos, nDestWidth, nDestHeight,
 			nXScr, nYSrc, nSrcWidth, nSrcHeight, 255);
-	return GdiplusDraw(m_pImage, pDC, nXPos, nYPos, nDestWidth, nDestHeight, nXScr, nYSrc,
-		nSrcWidth, nSrcHeight, false, 255);
+	return PlainDraw(m_pImage, m_pSurface, pDC, nXPos, nYPos, nDestWidth, nDestHeight, nXScr,
+		nYSrc, nSrcWidth, nSrcHeight);
 }
 
 bool CPngImage::AlphaDrawImage(CDC* pDestDC, int xDest, int yDest, BYTE cbAlphaDepth)
@@ -238,7 +419,7 @@ bool CPngImage::AlphaDrawImage(CDC* pDestDC, int xDest, int yDest, int cxDest, i
 // ---------------------------------------------------------------------------------------------
 // CPngImageEx: with a renderer the image lives only there, for the owner window.
 
-CPngImageEx::CPngImageEx() : m_pImage(NULL), m_pOwnerWnd(NULL)
+CPngImageEx::CPngImageEx() : m_pImage(NULL), m_pOwnerWnd(NULL), m_pSurface(NULL)
 {
 	memset(m_szImageKey, 0, sizeof(m_szImageKey));
 }
@@ -246,10 +427,11 @@ CPngImageEx::CPngImageEx() : m_pImage(NULL), m_pOwnerWnd(NULL)
 CPngImageEx::~CPngImageEx()
 {
 	DestroyImage();
+	FreeSurface(m_pSurface);
 }
 
 CPngImageEx::CPngImageEx(const CPngImageEx& other)
-	: m_pImage(CloneOf(other.m_pImage)), m_pOwnerWnd(other.m_pOwnerWnd)
+	: m_pImage(CloneOf(other.m_pImage)), m_pOwnerWnd(other.m_pOwnerWnd), m_pSurface(NULL)
 {
 	memcpy(m_szImageKey, other.m_szImageKey, sizeof(m_szImageKey));
 }
@@ -258,6 +440,7 @@ CPngImageEx& CPngImageEx::operator=(const CPngImageEx& other)
 {
 	if (this != &other)
 	{
+		FreeSurface(m_pSurface);
 		delete m_pImage;
 		m_pImage = CloneOf(other.m_pImage);
 		m_pOwnerWnd = other.m_pOwnerWnd;
@@ -294,7 +477,7 @@ bool CPngImageEx::LoadImage(CWnd* pOwner, LPCTSTR pszFileName)
 		return false;
 	if (pszFileName == NULL || !picto::EnsureGdiplus())
 		return false;
-	m_pImage = Checked(new Gdiplus::Image(pszFileName));
+	m_pImage = Checked(ImageFromFile(pszFileName));
 	return m_pImage != NULL;
 }
 
@@ -308,6 +491,7 @@ bool CPngImageEx::DestroyImage()
 	}
 	else
 	{
+		FreeSurface(m_pSurface);
 		delete m_pImage;
 		m_pImage = NULL;
 	}
@@ -346,7 +530,7 @@ bool CPngImageEx::DrawImage(CDC* pDC, int nXPos, int nYPos)
 		return false;
 	const int w = static_cast<int>(m_pImage->GetWidth());
 	const int h = static_cast<int>(m_pImage->GetHeight());
-	return GdiplusDraw(m_pImage, pDC, nXPos, nYPos, w, h, 0, 0, w, h, false, 255);
+	return PlainDraw(m_pImage, m_pSurface, pDC, nXPos, nYPos, w, h, 0, 0, w, h);
 }
 
 bool CPngImageEx::DrawImage(CDC* pDC, int nXPos, int nYPos, int nDestWidth, int nDestHeight,
@@ -358,8 +542,8 @@ bool CPngImageEx::DrawImage(CDC* pDC, int nXPos, int nYPos, int nDestWidth, int 
 			nXScr, nYSrc, 255);
 		return true;
 	}
-	return GdiplusDraw(m_pImage, pDC, nXPos, nYPos, nDestWidth, nDestHeight, nXScr, nYSrc,
-		nDestWidth, nDestHeight, false, 255);
+	return PlainDraw(m_pImage, m_pSurface, pDC, nXPos, nYPos, nDestWidth, nDestHeight, nXScr,
+		nYSrc, nDestWidth, nDestHeight);
 }
 
 bool CPngImageEx::DrawImage(CDC* pDC, int nXPos, int nYPos, int nDestWidth, int nDestHeight,
@@ -371,8 +555,8 @@ bool CPngImageEx::DrawImage(CDC* pDC, int nXPos, int nYPos, int nDestWidth, int 
 			nXScr, nYSrc, nSrcWidth, nSrcHeight, 255);
 		return true;
 	}
-	return GdiplusDraw(m_pImage, pDC, nXPos, nYPos, nDestWidth, nDestHeight, nXScr, nYSrc,
-		nSrcWidth, nSrcHeight, false, 255);
+	return PlainDraw(m_pImage, m_pSurface, pDC, nXPos, nYPos, nDestWidth, nDestHeight, nXScr,
+		nYSrc, nSrcWidth, nSrcHeight);
 }
 
 bool CPngImageEx::AlphaDrawImage(CDC* pDestDC, int xDest, int yDest, BYTE cbAlphaDepth)

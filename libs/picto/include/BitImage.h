@@ -15,6 +15,14 @@
 // they draw with GDI: only the visible part of the box (cut by the target's clip box) is
 // processed, on temporary 32-bit images, so every source depth behaves alike. A box wholly
 // outside the clip box draws nothing and answers true; an empty image answers false.
+//
+// At its first GDI draw an image keeps its memory device context (CImage::GetDC) with the
+// bitmap selected, so later draws neither select the bitmap in and out nor save and restore
+// the device context. A bitmap can be selected into one device context at a time, so every
+// member that hands the bitmap out (operator HBITMAP, Detach, and for CBitImageEx operator
+// CBitmap*) or replaces it (Attach, Load, Destroy, the loaders, assignment) gives the kept
+// device context back first; the next draw takes it again. CImage::GetDC calls nest, so a
+// caller's own GetDC and the image's drawing members keep working alongside.
 #pragma once
 #include "PictoDefs.h"
 #include <atlimage.h>
@@ -38,6 +46,14 @@ public:
 	// Copies hold a bitmap of their own (a duplicate), never the same one.
 	CBitImage(const CBitImage& other);
 	CBitImage& operator=(const CBitImage& other);
+
+	// As CImage's, giving the kept device context back first (see the header comment).
+	void Destroy() throw();
+	HBITMAP Detach() throw();
+	void Attach(HBITMAP hBitmap, DIBOrientation eOrientation = DIBOR_DEFAULT) throw();
+	HRESULT Load(LPCTSTR pszFileName) throw();
+	HRESULT Load(IStream* pStream) throw();
+	operator HBITMAP() const throw();
 
 	// A bitmap resource by number or name, as a DIB section. A failed load leaves the image
 	// empty; an image held before is released.
@@ -98,6 +114,8 @@ public:
 
 protected:
 	WCHAR m_szImageKey[IMAGE_KEY_LEN];   // the renderer's key of this image
+	mutable HDC m_hKeptDC;               // the device context kept by the image's draws, or NULL
+	mutable HBITMAP m_hKeptBitmap;       // the bitmap selected into it when it was taken
 };
 
 class PICTO_CLASS CBitImageEx : public CImage
@@ -107,6 +125,14 @@ public:
 	virtual ~CBitImageEx();
 	CBitImageEx(const CBitImageEx& other);
 	CBitImageEx& operator=(const CBitImageEx& other);
+
+	// As CImage's, giving the kept device context back first (see the header comment).
+	void Destroy() throw();
+	HBITMAP Detach() throw();
+	void Attach(HBITMAP hBitmap, DIBOrientation eOrientation = DIBOR_DEFAULT) throw();
+	HRESULT Load(LPCTSTR pszFileName) throw();
+	HRESULT Load(IStream* pStream) throw();
+	operator HBITMAP() const throw();
 
 	// A bitmap resource by number; with a renderer the image is handed to it for the owner.
 	void LoadFromResource(CWnd* pOwner, HINSTANCE hInstance, UINT uResourceID);
@@ -155,4 +181,6 @@ public:
 protected:
 	CWnd* m_pOwnerWnd;                   // set when loaded while a renderer is present
 	WCHAR m_szImageKey[IMAGE_KEY_LEN];
+	mutable HDC m_hKeptDC;               // as CBitImage
+	mutable HBITMAP m_hKeptBitmap;
 };

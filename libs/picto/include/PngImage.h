@@ -10,10 +10,17 @@
 //
 // GDI+ is started for the process when the first image is loaded (never inside DllMain, which
 // GDI+ forbids) and runs until the process ends.
+//
+// Unscaled draws of an image with an alpha channel do not go through GDI+ each time: at the
+// first such draw the image's pixels are premultiplied once into a 32-bit DIB section kept
+// selected in a device context of the image's own, and every later unscaled draw is one
+// AlphaBlend from it, which is what GDI+ itself ends up calling for such a draw. Scaled draws,
+// constant-alpha draws and images without alpha stay with GDI+.
 #pragma once
 #include "PictoDefs.h"
 
 namespace Gdiplus { class Image; }
+namespace picto { struct PngSurface; }
 
 class PICTO_CLASS CPngImage
 {
@@ -49,6 +56,7 @@ public:
 protected:
 	Gdiplus::Image* m_pImage;            // NULL when nothing is loaded
 	WCHAR m_szImageKey[IMAGE_KEY_LEN];   // the renderer's key of this image
+	picto::PngSurface* m_pSurface;       // premultiplied pixels for unscaled draws, made on demand
 };
 
 class PICTO_CLASS CPngImageEx
@@ -83,4 +91,5 @@ protected:
 	Gdiplus::Image* m_pImage;
 	CWnd* m_pOwnerWnd;                   // set when loaded while a renderer is present
 	WCHAR m_szImageKey[IMAGE_KEY_LEN];
+	picto::PngSurface* m_pSurface;       // as CPngImage
 };
