@@ -14,6 +14,22 @@ END_MESSAGE_MAP()
 
 namespace {
 
+// A device context of the whole window whose origin is the client area's top-left corner, so
+// that the border area lies at negative client coordinates. A client device context of the
+// edit is clipped to the client area on this platform and cannot reach the border.
+class CBorderDC : public CWindowDC
+{
+public:
+	explicit CBorderDC(CWnd* pWnd) : CWindowDC(pWnd)
+	{
+		CRect rcWindow;
+		pWnd->GetWindowRect(&rcWindow);
+		CPoint ptClient(0, 0);
+		pWnd->ClientToScreen(&ptClient);
+		SetViewportOrg(ptClient.x - rcWindow.left, ptClient.y - rcWindow.top);
+	}
+};
+
 // A colour of its own, or the attribute's where it holds -1.
 COLORREF OwnOrShared(COLORREF crOwn, COLORREF crShared)
 {
@@ -48,7 +64,7 @@ VOID CSkinEdit::DrawControlView(CDC* pDC, COLORREF crBorder, COLORREF crBack)
 void CSkinEdit::OnNcPaint()
 {
 	// No default processing: the system's edge is not drawn.
-	CClientDC ClientDC(this);
+	CBorderDC ClientDC(this);
 	if (IsWindowEnabled())
 		DrawControlView(&ClientDC, m_SkinAttribute.m_crEnableBorder, m_SkinAttribute.m_crEnableBack);
 	else
@@ -116,7 +132,7 @@ VOID CSkinEditEx::RedrawEdit()
 
 void CSkinEditEx::OnNcPaint()
 {
-	CClientDC ClientDC(this);
+	CBorderDC ClientDC(this);
 	if (IsWindowEnabled())
 		DrawControlView(&ClientDC,
 			OwnOrShared(m_crEnableBorder, m_SkinAttribute.m_crEnableBorder),

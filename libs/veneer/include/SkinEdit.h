@@ -41,7 +41,9 @@ public:
 
 	// Two one-pixel rectangles along the window rectangle (in client coordinates, so the
 	// border area lies at negative coordinates top and left): the outer one in crBorder when the
-	// edit has WS_EX_CLIENTEDGE, else in crBack; the inner one in crBack.
+	// edit has WS_EX_CLIENTEDGE, else in crBack; the inner one in crBack. The device context
+	// must reach the border area with its origin at the client's corner (a window device
+	// context so moved, as the non-client painting uses).
 	VOID DrawControlView(CDC* pDC, COLORREF crBorder, COLORREF crBack);
 
 protected:
