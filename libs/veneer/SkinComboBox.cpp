@@ -101,9 +101,7 @@ CSkinComboBox::CSkinComboBox()
 
 CSkinComboBox::~CSkinComboBox()
 {
-	// The combo goes first while it still has its children, so that the edit and the list are
-	// never destroyed under a living combo box.
-	if (GetSafeHwnd() != NULL) DestroyWindow();
+	// The list and edit objects go first (members), then the combo box itself.
 }
 
 VOID CSkinComboBox::SetButtonImage(HINSTANCE hInstance, UINT uBitmapID, CSize& size)

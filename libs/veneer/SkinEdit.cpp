@@ -61,9 +61,17 @@ VOID CSkinEdit::DrawControlView(CDC* pDC, COLORREF crBorder, COLORREF crBack)
 	pDC->Draw3dRect(&rcWindow, crBack, crBack);
 }
 
+// The system's non-client painting is skipped so that its edge is not drawn; an edit with
+// scroll bars still needs it for them, and the border then goes over the edge it drew.
+static void PaintScrollBars(CSkinEdit* pEdit)
+{
+	if (pEdit->GetStyle() & (WS_VSCROLL | WS_HSCROLL))
+		pEdit->Default();
+}
+
 void CSkinEdit::OnNcPaint()
 {
-	// No default processing: the system's edge is not drawn.
+	PaintScrollBars(this);
 	CBorderDC ClientDC(this);
 	if (IsWindowEnabled())
 		DrawControlView(&ClientDC, m_SkinAttribute.m_crEnableBorder, m_SkinAttribute.m_crEnableBack);
@@ -132,6 +140,7 @@ VOID CSkinEditEx::RedrawEdit()
 
 void CSkinEditEx::OnNcPaint()
 {
+	PaintScrollBars(this);
 	CBorderDC ClientDC(this);
 	if (IsWindowEnabled())
 		DrawControlView(&ClientDC,

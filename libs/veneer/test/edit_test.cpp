@@ -2,6 +2,7 @@
 // colours for one edit, and the flat border painted in place of the system's edge, read back
 // from the display.
 #include "controls_test_util.h"
+#include <algorithm>
 
 using namespace ctltest;
 
@@ -158,4 +159,36 @@ TEST_F(EditTest, DisablingRepaintsInTheAttributesDisabledColours)
 	EXPECT_TRUE(ShowsWindow(edit.m_hWnd, 1, cy / 2, attribute.m_crDisableBack));
 	EXPECT_TRUE(ShowsWindow(edit.m_hWnd, cx - 4, cy / 2, attribute.m_crDisableBack))
 		<< Hex(WindowPixel(edit.m_hWnd, cx - 4, cy / 2));
+}
+
+TEST_F(EditTest, AMultiLineEditKeepsItsScrollBarsUnderTheFlatBorder)
+{
+	const COLORREF crBorder = RGB(30, 40, 50), crBack = RGB(200, 210, 220);
+	CSkinEditEx edit;
+	edit.SetEnableColor(RGB(0, 0, 0), crBack, crBorder);
+	ASSERT_TRUE(edit.CreateEx(WS_EX_CLIENTEDGE, L"EDIT", L"a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\nh",
+		WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE, CRect(20, 20, 140, 80), &m_parent, kEditID));
+	edit.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW);
+	CRect rcWindow, rcClient;
+	edit.GetWindowRect(&rcWindow);
+	edit.GetClientRect(&rcClient);
+	const int cx = rcWindow.Width(), cy = rcWindow.Height();
+	EXPECT_TRUE(ShowsWindow(edit.m_hWnd, 0, cy / 2, crBorder)) << Hex(WindowPixel(edit.m_hWnd, 0, cy / 2));
+	EXPECT_TRUE(ShowsWindow(edit.m_hWnd, 1, cy / 2, crBack));
+
+	// The scroll bar sits between the client area and the border: its arrows, track and thumb
+	// show several colours down its middle, where an unpainted bar would show one.
+	CPoint ptClient(0, 0);
+	edit.ClientToScreen(&ptClient);
+	const int xBar = (ptClient.x - rcWindow.left) + rcClient.right + 2 + 6;
+	ASSERT_LT(xBar, cx - 2);
+	EXPECT_TRUE(kivo_test::PumpUntil([&] {
+		std::vector<COLORREF> colours;
+		for (int y = 2; y < cy - 2; ++y)
+		{
+			const COLORREF cr = WindowPixel(edit.m_hWnd, xBar, y);
+			if (std::find(colours.begin(), colours.end(), cr) == colours.end()) colours.push_back(cr);
+		}
+		return colours.size() >= 3;
+	}, 3000)) << Hex(WindowPixel(edit.m_hWnd, xBar, 6));
 }
