@@ -50,11 +50,12 @@ inline CSkinResourceManager& Resources()
 	return *pResources;
 }
 
-// A top-most borderless parent of a plain background, shown without activation worries.
+// A top-most borderless parent of a plain background, away from the corner of the display where
+// the other window tests put theirs.
 class ParentWindow : public CWnd
 {
 public:
-	explicit ParentWindow(CRect rc = CRect(40, 40, 360, 300))
+	explicit ParentWindow(CRect rc = CRect(760, 560, 1080, 820))
 	{
 		CreateEx(WS_EX_TOPMOST, NULL, L"controls", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, rc,
 			NULL, 0);
