@@ -3,6 +3,7 @@
 // the real mouse, the key colour, the PNG overlay, recolouring, and what is left after the
 // window goes away mid-fade.
 #include "controls_test_util.h"
+#include <gdi_count.h>
 
 using namespace ctltest;
 
@@ -465,4 +466,32 @@ TEST_F(ButtonTest, SubclassedAndCreatedButtonsGetTheDefaultFontCursorAndPaintThr
 			MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
 		EXPECT_EQ(::LoadCursorW(VeneerModule(), MAKEINTRESOURCEW(2000)), ::GetCursor());
 	}
+}
+
+TEST_F(ButtonTest, DrawingInEveryPathLeavesNoGdiObjectsBehind)
+{
+	TestButton plain, keyed;
+	CreateButton(plain, L"Ab");
+	plain.SetButtonImage(IDB_BUTTON_STRIP, L"BUTTON_OVER", TestModule(), true, false);
+	keyed.Create(L"Ab", WS_CHILD | WS_VISIBLE, CRect(100, 10, 150, 40), &m_parent, kButtonID + 1);
+	keyed.SetButtonImage(IDB_BUTTON_KEYED, TestModule(), false, true);
+	DibTarget target(30, 20);
+	const struct { UINT nState; bool bOver; WORD wStep; } states[] = {
+		{ 0, false, 0 }, { 0, true, 3 }, { 0, false, 5 }, { 0, true, 8 }, { ODS_SELECTED, false, 0 },
+		{ ODS_DISABLED, false, 0 },
+	};
+	auto drawAll = [&]() {
+		for (TestButton* pButton : { &plain, &keyed })
+			for (const auto& s : states)
+			{
+				pButton->SetHover(s.bOver, s.wStep);
+				Draw(*pButton, target, s.nState);
+			}
+	};
+	drawAll();
+	const int nBefore = LiveGdiObjects();
+	for (int i = 0; i < 50; ++i) drawAll();
+	EXPECT_EQ(nBefore, LiveGdiObjects());
+	plain.SetHover(false, 0);
+	keyed.SetHover(false, 0);
 }

@@ -3,6 +3,7 @@
 // hover poll of the drop button, the drop list's border and items, and a combo box that goes
 // away while it polls.
 #include "controls_test_util.h"
+#include <gdi_count.h>
 
 using namespace ctltest;
 
@@ -355,4 +356,27 @@ TEST_F(ComboTest, DropListItemsAreComposedInTheSelectionColours)
 		EXPECT_GT(nInk, 10);
 		EXPECT_GE(nFirstInk, 14);
 	}
+}
+
+TEST_F(ComboTest, PaintingAndListItemsLeaveNoGdiObjectsBehind)
+{
+	TestCombo combo;
+	CreateDropList(combo);
+	combo.SetCurSel(1);
+	DibTarget target(100, 30);
+	auto paintAll = [&]() {
+		combo.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+		DRAWITEMSTRUCT dis = {};
+		dis.CtlType = ODT_LISTBOX;
+		dis.itemID = 2;
+		dis.itemState = ODS_SELECTED;
+		dis.hwndItem = combo.List().m_hWnd;
+		dis.hDC = target.dc();
+		dis.rcItem = CRect(0, 0, 100, 20);
+		combo.List().DrawItem(&dis);
+	};
+	paintAll();
+	const int nBefore = LiveGdiObjects();
+	for (int i = 0; i < 50; ++i) paintAll();
+	EXPECT_EQ(nBefore, LiveGdiObjects());
 }
