@@ -44,3 +44,6 @@ kivo_add_test_helper(afxtest_app EXE
 set_target_properties(afxtest_app PROPERTIES WIN32_EXECUTABLE ON)
 kivo_add_test(afx_app_test SOURCES ${AFX_WINDOW_TEST_DIR}/app_test.cpp LIBS Afx)
 add_dependencies(afx_app_test afxtest_app)
+
+# Tests that read what the display shows or move the mouse take the display in turn.
+set_tests_properties(afx_window_test afx_dialog_test PROPERTIES RESOURCE_LOCK kivo_display)
