@@ -10,7 +10,8 @@
 #
 # Uses the built tree in $KIVO_BUILD (Vorlo.exe, the tests' stand-in lobby, the bench
 # program) and its Wine environment (scripts/wine-env.sh start $KIVO_BUILD). Needs about
-# 2 GB of disk in $KIVO_BUILD/bench/launcher/work, deleted at the end.
+# 2 GB of disk in $KIVO_BUILD/bench/launcher/work, deleted at the end. With KIVO_BENCH_SMOKE=1
+# everything runs once at a tiny size (a check that it still runs, in seconds).
 set -eu
 build=$(cd "${KIVO_BUILD:?set KIVO_BUILD to the build folder}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
@@ -19,7 +20,6 @@ peers=$top/tests/peers
 python=$(command -v /usr/bin/python3 || command -v python3)
 run="$build/wine-run.sh"
 work=$build/bench/launcher/work
-www=$work/www
 for f in "$build/bin/Vorlo.exe" "$build/tests/vorlo_fake_lobby.exe" \
          "$build/bench/launcher/vorlo_launcher_bench.exe"; do
   [ -f "$f" ] || { echo "missing $f: build the tree first" >&2; exit 1; }
@@ -31,15 +31,31 @@ now() { date +%s.%N; }
 seconds() { echo "$2 - $1" | bc; }
 ratio() { echo "scale=2; $1 / $2" | bc; }
 
-# A launcher's window costs 2 s to close on a display without a window manager; give
-# Vorlo.exe unmanaged windows, as the tests do.
-"$top/launcher/test/wine_settings.sh" "$run" Vorlo.exe
+if [ "${KIVO_BENCH_SMOKE:-0}" = 1 ]; then
+  # Outside the port ranges of the tests, which may run meanwhile.
+  check_files=20; fresh_files=4; fresh_bytes=65536; repeats=1; ports="18320, 18340"
+  work=$build/bench/launcher/smoke
+else
+  check_files=10000; fresh_files=200; fresh_bytes=2621440; repeats=3; ports="18080, 18100"
+fi
+www=$work/www
+
+# A launcher's window costs 2 s to close on a display without a window manager: the Wine
+# environment (scripts/wine-env.sh) gives every program of its prefix unmanaged windows.
+managed=$("$run" reg query 'HKCU\Software\Wine\X11 Driver' /v Managed 2>/dev/null | tr -d '\r' \
+  | awk '$1 == "Managed" { print $3 }')
+if [ "$managed" != N ]; then
+  echo "the Wine prefix gives managed windows; make it again: scripts/wine-env.sh fresh $build" >&2
+  exit 1
+fi
 
 rm -rf "$work"
 mkdir -p "$www"
-port=$("$python" - <<'EOF'
+port=$("$python" - "$ports" <<'EOF'
 import socket
-for port in range(18080, 18100):
+import sys
+low, high = (int(x) for x in sys.argv[1].split(","))
+for port in range(low, high):
     s = socket.socket()
     try:
         s.bind(("127.0.0.1", port))
@@ -79,15 +95,15 @@ time_launcher() {
   seconds "$start" "$end"
 }
 
-echo "== 1. Checking an installation of 10,000 files"
+echo "== 1. Checking an installation of $check_files files"
 source1=$work/check/source
-bytes1=$("$python" "$here/make_bench_files.py" "$source1/data" 10000 1024 20479 7)
+bytes1=$("$python" "$here/make_bench_files.py" "$source1/data" "$check_files" 1024 20479 7)
 cp "$build/tests/vorlo_fake_lobby.exe" "$source1/Lobby.exe"
 "$python" "$peers/make_update_tree.py" "$source1" "$www/check" >/dev/null
 install1=$work/check/install
 make_install "$install1" check
 cp -r "$source1/." "$install1/"
-echo "files: 10,000 + Lobby.exe, $bytes1 bytes of data ($(echo "scale=1; $bytes1/1048576" | bc) MiB)"
+echo "files: $check_files + Lobby.exe, $bytes1 bytes of data ($(echo "scale=1; $bytes1/1048576" | bc) MiB)"
 
 sync
 start=$(now); (cd "$source1/data" && find . -type f -print0 | xargs -0 sha256sum >/dev/null); end=$(now)
@@ -96,7 +112,7 @@ echo "sha256sum over the same files:        ${sha_s} s"
 
 echo "inside one process (vorlo_launcher_bench):"
 "$run" "$build/bench/launcher/vorlo_launcher_bench.exe" check "$(winpath "$install1")" \
-  "$(winpath "$www/check/manifest.txt")" 3 | tr -d '\r' | tee "$work/check.txt" | sed 's/^/  /'
+  "$(winpath "$www/check/manifest.txt")" "$repeats" | tr -d '\r' | tee "$work/check.txt" | sed 's/^/  /'
 cold_ms=$(grep "check cold" "$work/check.txt" | sed 's/.* ms=\([0-9.]*\).*/\1/')
 warm_ms=$(grep "check warm" "$work/check.txt" | sed 's/.* ms=\([0-9.]*\).*/\1/' | sort -n | head -1)
 warm_bytes=$(grep "check warm" "$work/check.txt" | tail -1 | sed 's/.*content_bytes=\([0-9]*\).*/\1/')
@@ -104,7 +120,7 @@ warm_bytes=$(grep "check warm" "$work/check.txt" | tail -1 | sed 's/.*content_by
 rm -f "$install1/LauncherCache.dat"
 cold_run=$(time_launcher "$install1")
 warm_runs=""
-for i in 1 2 3; do warm_runs="$warm_runs $(time_launcher "$install1")"; done
+for i in $(seq 1 "$repeats"); do warm_runs="$warm_runs $(time_launcher "$install1")"; done
 warm_run=$(printf '%s\n' $warm_runs | sort -n | head -1)
 grep -q "需要更新 0 个" "$install1/LauncherLog.txt" || { echo "the check found changes" >&2; exit 1; }
 echo "whole Vorlo.exe runs (start to exit, nginx on 127.0.0.1):"
@@ -115,22 +131,24 @@ echo "ratios: cold/warm check $(ratio "$cold_ms" "$warm_ms");" \
      "cold check/sha256sum $(ratio "$cold_ms" "$(echo "$sha_s * 1000" | bc)");" \
      "whole run cold/warm $(ratio "$cold_run" "$warm_run")"
 
-echo "== 2. A fresh installation of 500 MiB in 200 files"
+echo "== 2. A fresh installation of $fresh_files files of $fresh_bytes bytes"
 source2=$work/fresh/source
-bytes2=$("$python" "$here/make_bench_files.py" "$source2/data" 200 2621440 2621440 11)
+bytes2=$("$python" "$here/make_bench_files.py" "$source2/data" "$fresh_files" "$fresh_bytes" "$fresh_bytes" 11)
 cp "$build/tests/vorlo_fake_lobby.exe" "$source2/Lobby.exe"
 "$python" "$peers/make_update_tree.py" "$source2" "$www/fresh" >/dev/null
 total2=$(( bytes2 + $(stat -c %s "$source2/Lobby.exe") ))
 mib2=$(echo "scale=2; $total2/1048576" | bc)
-echo "files: 200 x 2.5 MiB + Lobby.exe = $total2 bytes"
+echo "files: $fresh_files x $fresh_bytes bytes + Lobby.exe = $total2 bytes"
+probe=$(printf "d%02d/f%05d.bin" $(( fresh_files * 3 / 4 / 100 )) $(( fresh_files * 3 / 4 )))
 
 best_launcher=""
-for i in 1 2; do
+fresh_runs=$(( repeats > 1 ? 2 : 1 ))
+for i in $(seq 1 "$fresh_runs"); do
   install2=$work/fresh/install$i
   make_install "$install2" fresh
   sync
   t=$(time_launcher "$install2")
-  cmp -s "$source2/data/d01/f00150.bin" "$install2/data/d01/f00150.bin" \
+  cmp -s "$source2/data/$probe" "$install2/data/$probe" \
     || { echo "the installation differs from the source" >&2; exit 1; }
   echo "  Vorlo.exe run $i: $t s ($(echo "scale=1; $mib2/$t" | bc) MiB/s)"
   rm -rf "$install2"
@@ -138,7 +156,7 @@ for i in 1 2; do
 done
 
 best_curl=""
-for i in 1 2; do
+for i in $(seq 1 "$fresh_runs"); do
   out=$work/fresh/curl$i
   mkdir -p "$out"
   config=$work/fresh/curl.cfg
