@@ -12,6 +12,11 @@
 //   vorlo_launcher_bench fetch <base url> <manifest file> [passes]
 //     Every body of the manifest through the launcher's WinINet session, read 64 KiB at a
 //     time into one buffer and discarded: fetch bytes=N ms=N
+//   vorlo_launcher_bench install <base url> <manifest file> <empty folder> [passes]
+//     The download phase of an update of every file of the manifest into the folder
+//     (DownloadUpdates: receive, write, digest) and the replacements after it (ReplaceFiles),
+//     timed apart; the folder is emptied before each pass:
+//     install bytes=N download_ms=N replace_ms=N
 //   vorlo_launcher_bench hash <folder> <manifest file> [passes]
 //     Sha256File of every file of the manifest under the folder: hash bytes=N ms=N
 //   vorlo_launcher_bench hashmem <folder> <manifest file> [passes]
@@ -23,6 +28,8 @@
 #include <string>
 #include <vector>
 
+#include "file_download.h"
+#include "file_replace.h"
 #include "hash_cache.h"
 #include "http_transfer.h"
 #include "install_check.h"
@@ -185,6 +192,58 @@ int Fetch(const std::wstring& base, const wchar_t* manifestPath, int passes)
     return 0;
 }
 
+// Deletes the files of the manifest and their ".download" files under the folder.
+void RemoveInstalled(const std::vector<ManifestEntry>& manifest)
+{
+    for (const ManifestEntry& entry : manifest) {
+        DeleteFileW(LauncherPath(entry.path).c_str());
+        DeleteFileW((LauncherPath(entry.path) + L".download").c_str());
+    }
+}
+
+int Install(const std::wstring& base, const wchar_t* manifestPath, std::wstring folder, int passes)
+{
+    std::vector<ManifestEntry> manifest;
+    if (!LoadManifest(manifestPath, manifest))
+        return 1;
+    if (folder.back() != L'\\')
+        folder += L'\\';
+    g_launcher.launcherDir = folder;
+    g_launcher.updateBaseUrl = base;
+    g_launcher.exePath = folder + L"not-the-launcher.exe";
+    std::vector<size_t> toUpdate;
+    uint64_t total = 0;
+    for (size_t i = 0; i < manifest.size(); ++i) {
+        toUpdate.push_back(i);
+        total += manifest[i].size;
+    }
+    InternetSession session;
+    for (int i = 0; i < passes; ++i) {
+        RemoveInstalled(manifest);
+        std::vector<std::wstring> downloaded;
+        UpdateResult result = Proceed;
+        LARGE_INTEGER start, downloadedAt, end;
+        QueryPerformanceCounter(&start);
+        if (!DownloadUpdates(session, manifest, toUpdate, total, downloaded, result)) {
+            fprintf(stderr, "the downloads failed\n");
+            return 1;
+        }
+        QueryPerformanceCounter(&downloadedAt);
+        HashCache cache;
+        bool replacedSelf = false;
+        if (ReplaceFiles(manifest, toUpdate, cache, replacedSelf) != Proceed) {
+            fprintf(stderr, "the replacements failed\n");
+            return 1;
+        }
+        QueryPerformanceCounter(&end);
+        printf("install bytes=%llu download_ms=%.1f replace_ms=%.1f\n", (unsigned long long)total,
+               Milliseconds(start, downloadedAt), Milliseconds(downloadedAt, end));
+        fflush(stdout);
+    }
+    RemoveInstalled(manifest);
+    return 0;
+}
+
 int Hash(const std::wstring& folder, const wchar_t* manifestPath, int passes)
 {
     std::vector<ManifestEntry> manifest;
@@ -253,7 +312,9 @@ int wmain(int argc, wchar_t** argv)
     std::wstring command = argv[1];
     std::wstring place = argv[2];
     if (place.back() != L'\\' && place.back() != L'/')
-        place += command == L"fetch" ? L'/' : L'\\';
+        place += command == L"fetch" || command == L"install" ? L'/' : L'\\';
+    if (command == L"install")
+        return argc < 5 ? 2 : Install(place, argv[3], argv[4], argc > 5 ? _wtoi(argv[5]) : 3);
     int passes = argc > 4 ? _wtoi(argv[4]) : 3;
     if (passes < 1)
         passes = 1;

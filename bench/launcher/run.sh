@@ -198,6 +198,11 @@ bench hash "$(winpath "$source2")" "$(winpath "$www/fresh/manifest.txt")" "$repe
   > "$work/hash.txt"
 bench hashmem "$(winpath "$source2")" "$(winpath "$www/fresh/manifest.txt")" "$repeats" \
   > "$work/hashmem.txt"
+mkdir -p "$work/fresh/phases"
+bench install "$base/fresh/" "$(winpath "$www/fresh/manifest.txt")" "$(winpath "$work/fresh/phases")" \
+  "$repeats" > "$work/install.txt"
+download_s=$(echo "scale=3; $(median $(sed 's/.* download_ms=\([0-9.]*\).*/\1/' "$work/install.txt")) / 1000" | bc)
+replace_s=$(echo "scale=3; $(median $(sed 's/.* replace_ms=\([0-9.]*\).*/\1/' "$work/install.txt")) / 1000" | bc)
 fetch_s=$(echo "scale=3; $(median_ms "$work/fetch.txt" fetch) / 1000" | bc)
 hash_s=$(echo "scale=3; $(median_ms "$work/hash.txt" hash) / 1000" | bc)
 hashmem_s=$(echo "scale=3; $(median_ms "$work/hashmem.txt" hashmem) / 1000" | bc)
@@ -213,12 +218,15 @@ echo "  launcher's WinINet transfers alone (body discarded): $fetch_s s ($(rate 
 echo "  launcher's Sha256File over the files:                $hash_s s ($(rate "$hash_s") MiB/s)"
 echo "  bcrypt alone over the same bytes in memory:          $hashmem_s s ($(rate "$hashmem_s") MiB/s)"
 echo "  sha256sum over the same files:                       $sum_s s ($(rate "$sum_s") MiB/s)"
+echo "  in one process: downloads (receive, write, SHA-256):  $download_s s ($(rate "$download_s") MiB/s);" \
+     "replacements $replace_s s"
 echo "figures: Vorlo.exe $(rate "$launcher_s") MiB/s" \
      "(whole run: start, check, download with SHA-256, replace, start the lobby)" \
      "beside bcrypt from memory $(rate "$hashmem_s") MiB/s;" \
      "curl $(rate "$curl_s") MiB/s (download only); curl + sha256sum" \
      "$(echo "scale=1; $mib2/($curl_s + $sum_s)" | bc) MiB/s"
 echo "ratios: Vorlo.exe/bcrypt from memory $(ratio "$hashmem_s" "$launcher_s");" \
+     "downloads alone/bcrypt from memory $(ratio "$hashmem_s" "$download_s");" \
      "Vorlo.exe/curl $(ratio "$curl_s" "$launcher_s");" \
      "Vorlo.exe/(curl + sha256sum) $(ratio "$(echo "$curl_s + $sum_s" | bc)" "$launcher_s");" \
      "WinINet/curl $(ratio "$curl_s" "$fetch_s"); bcrypt/sha256sum $(ratio "$sum_s" "$hash_s")"
