@@ -1,7 +1,5 @@
 #include "sha256.h"
 
-#include <process.h>
-
 #include <cstring>
 #include <memory>
 
@@ -80,14 +78,15 @@ Sha256Pipe::Sha256Pipe()
 
 Sha256Pipe::~Sha256Pipe()
 {
-    if (m_thread) {
+    if (m_hashing) {
         EnterCriticalSection(&m_lock);
         m_stopping = true;
         LeaveCriticalSection(&m_lock);
         WakeAllConditionVariable(&m_queuedChanged);
-        WaitForSingleObject(m_thread, INFINITE);
-        CloseHandle(m_thread);
+        WaitForSingleObject(m_ended, INFINITE);
     }
+    if (m_ended)
+        CloseHandle(m_ended);
     DeleteCriticalSection(&m_lock);
 }
 
@@ -111,13 +110,17 @@ void Sha256Pipe::Update(const void* data, size_t size)
 
     EnterCriticalSection(&m_lock);
     ++m_queued;
-    bool start = m_thread == nullptr && m_queued > 1;
+    bool start = !m_hashing && m_queued > 1;
     LeaveCriticalSection(&m_lock);
     WakeAllConditionVariable(&m_queuedChanged);
     if (start) {
-        m_thread = (HANDLE)_beginthreadex(nullptr, 0, &Sha256Pipe::Run, this, 0, nullptr);
-        // Without a thread of its own the pipe hashes on the caller's thread.
-        if (m_thread == nullptr)
+        // A thread of the process's pool: under Wine, creating a thread for every file
+        // costs milliseconds.
+        if (m_ended == nullptr)
+            m_ended = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        m_hashing = m_ended != nullptr && QueueUserWorkItem(&Sha256Pipe::Run, this, WT_EXECUTEDEFAULT);
+        // Without a thread the pipe hashes on the caller's thread.
+        if (!m_hashing)
             HashQueued();
     }
 }
@@ -132,7 +135,7 @@ void Sha256Pipe::HashQueued()
     }
 }
 
-unsigned __stdcall Sha256Pipe::Run(void* self)
+DWORD WINAPI Sha256Pipe::Run(void* self)
 {
     Sha256Pipe& pipe = *(Sha256Pipe*)self;
     EnterCriticalSection(&pipe.m_lock);
@@ -150,6 +153,8 @@ unsigned __stdcall Sha256Pipe::Run(void* self)
         WakeAllConditionVariable(&pipe.m_queuedChanged);
     }
     LeaveCriticalSection(&pipe.m_lock);
+    // The last touch of the pipe: once this is set, its owner may go on and free it.
+    SetEvent(pipe.m_ended);
     return 0;
 }
 
@@ -157,15 +162,14 @@ std::string Sha256Pipe::Finish()
 {
     if (!IsValid())
         return std::string();
-    if (m_thread) {
+    if (m_hashing) {
         EnterCriticalSection(&m_lock);
         m_finishing = true;
         LeaveCriticalSection(&m_lock);
         WakeAllConditionVariable(&m_queuedChanged);
-        // The thread ends once the queue is empty.
-        WaitForSingleObject(m_thread, INFINITE);
-        CloseHandle(m_thread);
-        m_thread = nullptr;
+        // The hashing ends once the queue is empty.
+        WaitForSingleObject(m_ended, INFINITE);
+        m_hashing = false;
     }
     HashQueued();
     return m_hasher.Finish();

@@ -37,8 +37,9 @@ private:
 // A running SHA-256 like Sha256Hasher whose hashing runs on a thread of its own: Update hands
 // a copy of the bytes over and returns, so that the caller goes on receiving and writing
 // while they are hashed. Finish waits for everything handed over and gives what a
-// Sha256Hasher fed the same bytes gives. One thread feeds it. A body of one piece is hashed
-// on the caller's thread in Finish, without starting a thread.
+// Sha256Hasher fed the same bytes gives. One thread feeds it. The hashing runs on a thread of
+// the process's pool from the second piece on; a body of one piece is hashed on the
+// caller's thread in Finish.
 class Sha256Pipe {
 public:
     Sha256Pipe();
@@ -61,8 +62,8 @@ private:
         size_t capacity = 0;
         size_t size = 0;
     };
-    static unsigned __stdcall Run(void* self);
-    void HashQueued();  // on the caller's thread, when no thread runs
+    static DWORD WINAPI Run(void* self);
+    void HashQueued();  // on the caller's thread, when no thread hashes
 
     Sha256Hasher m_hasher;
     Piece m_pieces[kPieces];
@@ -70,7 +71,8 @@ private:
     int m_queued = 0;  // pieces handed over and not hashed yet (the first one included)
     bool m_finishing = false;
     bool m_stopping = false;
-    HANDLE m_thread = nullptr;
+    bool m_hashing = false;     // a pool thread hashes the queue (the caller's flag)
+    HANDLE m_ended = nullptr;   // set when that thread is done with the pipe
     CRITICAL_SECTION m_lock;
     CONDITION_VARIABLE m_queuedChanged;
 };
