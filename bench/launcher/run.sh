@@ -2,11 +2,15 @@
 # Benchmarks of the launcher, each beside what it is measured against in the same run:
 #
 #  1. Checking an installation of 10,000 files against its manifest: warm (the hash cache
-#     knows every file: no content should be read) beside cold (every file hashed) beside
-#     sha256sum over the same files; inside one process (vorlo_launcher_bench) and as whole
-#     Vorlo.exe runs against nginx.
-#  2. A fresh installation of 500 MiB in 200 files from nginx on 127.0.0.1, beside curl
-#     fetching the same files over one connection in the same run.
+#     knows every file: no content should be read) beside GetFileAttributesEx of the same
+#     files, and cold (every file hashed) beside Wine's open, read and close of the same
+#     files plus bcrypt over their bytes on one thread, and beside sha256sum; inside one
+#     process (vorlo_launcher_bench) and as whole Vorlo.exe runs against nginx.
+#  2. A fresh installation of 500 MiB in 200 files from nginx on 127.0.0.1, beside bcrypt
+#     hashing the same bytes from memory and beside curl fetching the same files over one
+#     connection in the same run.
+#
+# Every figure is the median of $repeats runs (3; 1 in a smoke run).
 #
 # Uses the built tree in $KIVO_BUILD (Vorlo.exe, the tests' stand-in lobby, the bench
 # program) and its Wine environment (scripts/wine-env.sh start $KIVO_BUILD). Needs about
@@ -30,6 +34,9 @@ winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
 now() { date +%s.%N; }
 seconds() { echo "$2 - $1" | bc; }
 ratio() { echo "scale=2; $1 / $2" | bc; }
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+# The median of the ms= values of the lines of a file that contain a text.
+median_ms() { median $(grep "$2" "$1" | sed 's/.* ms=\([0-9.]*\).*/\1/'); }
 
 if [ "${KIVO_BENCH_SMOKE:-0}" = 1 ]; then
   # Outside the port ranges of the tests, which may run meanwhile.
@@ -113,21 +120,29 @@ echo "sha256sum over the same files:        ${sha_s} s"
 echo "inside one process (vorlo_launcher_bench):"
 "$run" "$build/bench/launcher/vorlo_launcher_bench.exe" check "$(winpath "$install1")" \
   "$(winpath "$www/check/manifest.txt")" "$repeats" | tr -d '\r' | tee "$work/check.txt" | sed 's/^/  /'
-cold_ms=$(grep "check cold" "$work/check.txt" | sed 's/.* ms=\([0-9.]*\).*/\1/')
-warm_ms=$(grep "check warm" "$work/check.txt" | sed 's/.* ms=\([0-9.]*\).*/\1/' | sort -n | head -1)
+cold_ms=$(median_ms "$work/check.txt" "check cold")
+warm_ms=$(median_ms "$work/check.txt" "check warm")
 warm_bytes=$(grep "check warm" "$work/check.txt" | tail -1 | sed 's/.*content_bytes=\([0-9]*\).*/\1/')
+read_hash_ms=$(median_ms "$work/check.txt" "limit read_hash")
+attributes_ms=$(median_ms "$work/check.txt" "limit attributes")
 
-rm -f "$install1/LauncherCache.dat"
-cold_run=$(time_launcher "$install1")
+cold_runs=""
 warm_runs=""
-for i in $(seq 1 "$repeats"); do warm_runs="$warm_runs $(time_launcher "$install1")"; done
-warm_run=$(printf '%s\n' $warm_runs | sort -n | head -1)
+for i in $(seq 1 "$repeats"); do
+  rm -f "$install1/LauncherCache.dat"
+  cold_runs="$cold_runs $(time_launcher "$install1")"
+  warm_runs="$warm_runs $(time_launcher "$install1")"
+done
+cold_run=$(median $cold_runs)
+warm_run=$(median $warm_runs)
 grep -q "需要更新 0 个" "$install1/LauncherLog.txt" || { echo "the check found changes" >&2; exit 1; }
 echo "whole Vorlo.exe runs (start to exit, nginx on 127.0.0.1):"
-echo "  cold (no hash cache): ${cold_run} s; warm: best of${warm_runs} s = ${warm_run} s"
-echo "figures: warm check ${warm_ms} ms reading ${warm_bytes} content bytes;" \
-     "cold check ${cold_ms} ms; sha256sum ${sha_s} s"
-echo "ratios: cold/warm check $(ratio "$cold_ms" "$warm_ms");" \
+echo "  cold (no hash cache):${cold_runs} s, median ${cold_run} s; warm:${warm_runs} s, median ${warm_run} s"
+echo "figures: cold check ${cold_ms} ms beside its limit ${read_hash_ms} ms" \
+     "(open, read, close + bcrypt); warm check ${warm_ms} ms reading ${warm_bytes} content bytes" \
+     "beside GetFileAttributesEx ${attributes_ms} ms; sha256sum ${sha_s} s"
+echo "ratios: cold check/limit $(ratio "$cold_ms" "$read_hash_ms");" \
+     "warm check/GetFileAttributesEx $(ratio "$warm_ms" "$attributes_ms");" \
      "cold check/sha256sum $(ratio "$cold_ms" "$(echo "$sha_s * 1000" | bc)");" \
      "whole run cold/warm $(ratio "$cold_run" "$warm_run")"
 
@@ -141,9 +156,8 @@ mib2=$(echo "scale=2; $total2/1048576" | bc)
 echo "files: $fresh_files x $fresh_bytes bytes + Lobby.exe = $total2 bytes"
 probe=$(printf "d%02d/f%05d.bin" $(( fresh_files * 3 / 4 / 100 )) $(( fresh_files * 3 / 4 )))
 
-best_launcher=""
-fresh_runs=$(( repeats > 1 ? 2 : 1 ))
-for i in $(seq 1 "$fresh_runs"); do
+launcher_runs=""
+for i in $(seq 1 "$repeats"); do
   install2=$work/fresh/install$i
   make_install "$install2" fresh
   sync
@@ -152,11 +166,12 @@ for i in $(seq 1 "$fresh_runs"); do
     || { echo "the installation differs from the source" >&2; exit 1; }
   echo "  Vorlo.exe run $i: $t s ($(echo "scale=1; $mib2/$t" | bc) MiB/s)"
   rm -rf "$install2"
-  [ -z "$best_launcher" ] || [ "$(echo "$t < $best_launcher" | bc)" = 1 ] && best_launcher=$t
+  launcher_runs="$launcher_runs $t"
 done
+launcher_s=$(median $launcher_runs)
 
-best_curl=""
-for i in $(seq 1 "$fresh_runs"); do
+curl_runs=""
+for i in $(seq 1 "$repeats"); do
   out=$work/fresh/curl$i
   mkdir -p "$out"
   config=$work/fresh/curl.cfg
@@ -172,26 +187,46 @@ for i in $(seq 1 "$fresh_runs"); do
   [ "$(du -sb "$out" | cut -f1)" -ge "$total2" ] || { echo "curl fetched too little" >&2; exit 1; }
   echo "  curl run $i: $t s ($(echo "scale=1; $mib2/$t" | bc) MiB/s)"
   rm -rf "$out"
-  [ -z "$best_curl" ] || [ "$(echo "$t < $best_curl" | bc)" = 1 ] && best_curl=$t
+  curl_runs="$curl_runs $t"
 done
-# Where the launcher's time goes: its WinINet transfers alone and its bcrypt digests alone,
-# beside sha256sum over the same files.
-"$run" "$build/bench/launcher/vorlo_launcher_bench.exe" fetch "$base/fresh/" \
-  "$(winpath "$www/fresh/manifest.txt")" | tr -d '\r' > "$work/fetch.txt"
-"$run" "$build/bench/launcher/vorlo_launcher_bench.exe" hash "$(winpath "$source2")" \
-  "$(winpath "$www/fresh/manifest.txt")" | tr -d '\r' > "$work/hash.txt"
-fetch_s=$(echo "scale=3; $(sed 's/.* ms=//' "$work/fetch.txt") / 1000" | bc)
-hash_s=$(echo "scale=3; $(sed 's/.* ms=//' "$work/hash.txt") / 1000" | bc)
-start=$(now); (cd "$source2" && find . -type f -print0 | xargs -0 sha256sum >/dev/null); end=$(now)
-sum_s=$(seconds "$start" "$end")
+curl_s=$(median $curl_runs)
+# Where the launcher's time goes: its WinINet transfers alone, its bcrypt digests of the
+# files and bcrypt alone over the same bytes in memory, beside sha256sum over the same files.
+bench() { "$run" "$build/bench/launcher/vorlo_launcher_bench.exe" "$@" | tr -d '\r'; }
+bench fetch "$base/fresh/" "$(winpath "$www/fresh/manifest.txt")" "$repeats" > "$work/fetch.txt"
+bench hash "$(winpath "$source2")" "$(winpath "$www/fresh/manifest.txt")" "$repeats" \
+  > "$work/hash.txt"
+bench hashmem "$(winpath "$source2")" "$(winpath "$www/fresh/manifest.txt")" "$repeats" \
+  > "$work/hashmem.txt"
+mkdir -p "$work/fresh/phases"
+bench install "$base/fresh/" "$(winpath "$www/fresh/manifest.txt")" "$(winpath "$work/fresh/phases")" \
+  "$repeats" > "$work/install.txt"
+download_s=$(echo "scale=3; $(median $(sed 's/.* download_ms=\([0-9.]*\).*/\1/' "$work/install.txt")) / 1000" | bc)
+replace_s=$(echo "scale=3; $(median $(sed 's/.* replace_ms=\([0-9.]*\).*/\1/' "$work/install.txt")) / 1000" | bc)
+fetch_s=$(echo "scale=3; $(median_ms "$work/fetch.txt" fetch) / 1000" | bc)
+hash_s=$(echo "scale=3; $(median_ms "$work/hash.txt" hash) / 1000" | bc)
+hashmem_s=$(echo "scale=3; $(median_ms "$work/hashmem.txt" hashmem) / 1000" | bc)
+sum_runs=""
+for i in $(seq 1 "$repeats"); do
+  start=$(now); (cd "$source2" && find . -type f -print0 | xargs -0 sha256sum >/dev/null); end=$(now)
+  sum_runs="$sum_runs $(seconds "$start" "$end")"
+done
+sum_s=$(median $sum_runs)
 rate() { echo "scale=1; $mib2/$1" | bc; }
-echo "  launcher's WinINet transfers alone (into memory): $fetch_s s ($(rate "$fetch_s") MiB/s)"
-echo "  launcher's SHA-256 (bcrypt) alone over the files: $hash_s s ($(rate "$hash_s") MiB/s)"
-echo "  sha256sum over the same files:                    $sum_s s ($(rate "$sum_s") MiB/s)"
-echo "figures: Vorlo.exe $(rate "$best_launcher") MiB/s" \
-     "(whole run: start, check, download with SHA-256, replace, start the lobby);" \
-     "curl $(rate "$best_curl") MiB/s (download only); curl + sha256sum" \
-     "$(echo "scale=1; $mib2/($best_curl + $sum_s)" | bc) MiB/s"
-echo "ratios: Vorlo.exe/curl $(ratio "$best_curl" "$best_launcher");" \
-     "Vorlo.exe/(curl + sha256sum) $(ratio "$(echo "$best_curl + $sum_s" | bc)" "$best_launcher");" \
-     "WinINet/curl $(ratio "$best_curl" "$fetch_s"); bcrypt/sha256sum $(ratio "$sum_s" "$hash_s")"
+echo "  Vorlo.exe runs:$launcher_runs s; curl runs:$curl_runs s"
+echo "  launcher's WinINet transfers alone (body discarded): $fetch_s s ($(rate "$fetch_s") MiB/s)"
+echo "  launcher's Sha256File over the files:                $hash_s s ($(rate "$hash_s") MiB/s)"
+echo "  bcrypt alone over the same bytes in memory:          $hashmem_s s ($(rate "$hashmem_s") MiB/s)"
+echo "  sha256sum over the same files:                       $sum_s s ($(rate "$sum_s") MiB/s)"
+echo "  in one process: downloads (receive, write, SHA-256):  $download_s s ($(rate "$download_s") MiB/s);" \
+     "replacements $replace_s s"
+echo "figures: Vorlo.exe $(rate "$launcher_s") MiB/s" \
+     "(whole run: start, check, download with SHA-256, replace, start the lobby)" \
+     "beside bcrypt from memory $(rate "$hashmem_s") MiB/s;" \
+     "curl $(rate "$curl_s") MiB/s (download only); curl + sha256sum" \
+     "$(echo "scale=1; $mib2/($curl_s + $sum_s)" | bc) MiB/s"
+echo "ratios: Vorlo.exe/bcrypt from memory $(ratio "$hashmem_s" "$launcher_s");" \
+     "downloads alone/bcrypt from memory $(ratio "$hashmem_s" "$download_s");" \
+     "Vorlo.exe/curl $(ratio "$curl_s" "$launcher_s");" \
+     "Vorlo.exe/(curl + sha256sum) $(ratio "$(echo "$curl_s + $sum_s" | bc)" "$launcher_s");" \
+     "WinINet/curl $(ratio "$curl_s" "$fetch_s"); bcrypt/sha256sum $(ratio "$sum_s" "$hash_s")"

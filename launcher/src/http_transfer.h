@@ -28,7 +28,9 @@ private:
 // One try of one file: the body goes into an open file and a running digest.
 struct DownloadContext {
     HANDLE file = INVALID_HANDLE_VALUE;
-    Sha256Hasher hasher;
+    // The digest of the bytes written is taken on a thread of its own while the transfer
+    // goes on receiving and writing.
+    Sha256Pipe hasher;
     uint64_t fileBytes = 0;              // bytes received in this try
     uint64_t* doneBytes = nullptr;       // the run's counter of bytes done in all files
     uint64_t totalBytes = 0;             // sum of the sizes of all files of the run

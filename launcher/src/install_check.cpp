@@ -38,6 +38,7 @@ std::vector<ManifestEntry> SelectEntries(const std::vector<ManifestEntry>& manif
 CheckOutcome CheckEntries(const std::vector<ManifestEntry>& selected, HashCache& cache)
 {
     CheckOutcome outcome;
+    FileDigester digester;
     const size_t count = selected.size();
     for (size_t i = 0; i < count; ++i) {
         if (IsCancelRequested()) {
@@ -68,7 +69,7 @@ CheckOutcome CheckEntries(const std::vector<ManifestEntry>& selected, HashCache&
                 digest = cached->second.sha256;
             } else {
                 uint64_t read = 0;
-                digest = Sha256File(LauncherPath(entry.path), &read);
+                digest = digester.Digest(LauncherPath(entry.path), &read);
                 ++outcome.filesHashed;
                 outcome.bytesHashed += read;
                 HashCacheEntry& slot = cache[key];
