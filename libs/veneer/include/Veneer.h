@@ -15,3 +15,4 @@
 #include "SkinMenu.h"
 #include "SkinScrollBar.h"
 #include "SkinLayered.h"
+#include "SkintDPI.h"
