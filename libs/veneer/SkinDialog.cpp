@@ -273,9 +273,16 @@ HBRUSH CSkinDialog::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
 	case CTLCOLOR_BTN:
 	case CTLCOLOR_DLG:
 	case CTLCOLOR_STATIC:
+	{
+		// A control that colours itself keeps its colours: disabled and read-only edits ask
+		// as static controls, and their own colours must win over the dialog's.
+		LRESULT lResult = 0;
+		if (pWnd != NULL && CWnd::ReflectLastMsg(pWnd->GetSafeHwnd(), &lResult))
+			return reinterpret_cast<HBRUSH>(lResult);
 		pDC->SetBkMode(TRANSPARENT);
 		pDC->SetTextColor(m_SkinAttribute.m_crControlText);
 		return static_cast<HBRUSH>(m_SkinAttribute.m_brBackGround.GetSafeHandle());
+	}
 	}
 	return CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
 }

@@ -105,6 +105,27 @@ public:
 	~ParentWindow() { if (GetSafeHwnd() != NULL) DestroyWindow(); }
 };
 
+// An edit that colours itself, as the skinned edit does.
+class SelfColouringEdit : public CEdit
+{
+public:
+	SelfColouringEdit() { m_brOwn.CreateSolidBrush(RGB(200, 10, 10)); }
+	UINT m_nLastKind = 0xFFFF;
+	CBrush m_brOwn;
+protected:
+	afx_msg HBRUSH CtlColor(CDC* pDC, UINT nCtlColor)
+	{
+		m_nLastKind = nCtlColor;
+		pDC->SetTextColor(RGB(1, 2, 3));
+		return static_cast<HBRUSH>(m_brOwn.GetSafeHandle());
+	}
+	DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(SelfColouringEdit, CEdit)
+	ON_WM_CTLCOLOR_REFLECT()
+END_MESSAGE_MAP()
+
 class SkinDialogTest : public ::testing::Test
 {
 protected:
@@ -368,6 +389,23 @@ TEST_F(SkinDialogTest, ControlColoursAndTheFontOfDirectChildren)
 			EXPECT_EQ(TRANSPARENT, ::GetBkMode(target.dc()));
 		}
 	}
+
+	// A disabled or read-only edit that colours itself asks as a static control and keeps its
+	// own colours; the dialog's apply to every other static.
+	SelfColouringEdit own;
+	ASSERT_TRUE(own.SubclassDlgItem(IDC_TEXT, &dlg));
+	for (bool bDisabled : { true, false })
+	{
+		SCOPED_TRACE(bDisabled ? "disabled" : "read-only");
+		own.EnableWindow(!bDisabled);
+		own.SetReadOnly(!bDisabled);
+		const LRESULT lResult = dlg.SendMessage(WM_CTLCOLORSTATIC,
+			reinterpret_cast<WPARAM>(target.dc()), reinterpret_cast<LPARAM>(own.m_hWnd));
+		EXPECT_EQ(own.m_brOwn.GetSafeHandle(), reinterpret_cast<HGDIOBJ>(lResult));
+		EXPECT_EQ(UINT(CTLCOLOR_STATIC), own.m_nLastKind);
+		EXPECT_EQ(RGB(1, 2, 3), ::GetTextColor(target.dc()));
+	}
+	own.UnsubclassWindow();
 
 	// A grandchild and an empty child keep their fonts.
 	CWnd panel, grandchild, empty;
