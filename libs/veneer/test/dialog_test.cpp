@@ -561,11 +561,9 @@ TEST_F(SkinDialogTest, PressingAndReleasingTheTitleButtons)
 	ASSERT_TRUE(kivo_test::PumpUntil([&] { return dlg.IsIconic() != FALSE; }));
 	const int nDraws = dlg.m_nDraws;
 	DibTarget target(10, 10);
-	if (dlg.Client().cx == 0 || dlg.Client().cy == 0)
-	{
-		EXPECT_TRUE(dlg.SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(target.dc()), 0));
-		EXPECT_EQ(nDraws, dlg.m_nDraws);
-	}
+	ASSERT_TRUE(dlg.Client().cx == 0 || dlg.Client().cy == 0);
+	EXPECT_TRUE(dlg.SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(target.dc()), 0));
+	EXPECT_EQ(nDraws, dlg.m_nDraws);
 }
 
 TEST_F(SkinDialogTest, HoverFadesOverEightTimerSteps)
