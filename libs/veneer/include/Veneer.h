@@ -16,3 +16,4 @@
 #include "SkinScrollBar.h"
 #include "SkinLayered.h"
 #include "SkintDPI.h"
+#include "SkinButton.h"

@@ -1,0 +1,170 @@
+// Shared pieces of the control tests: the skin managers of the program, the fixture strips'
+// colours, a parent window on top of the test display, real mouse input, and reading back what
+// a window shows.
+#pragma once
+#include <Veneer.h>
+#include <dib_target.h>
+#include <MessagePump.h>
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ctltest {
+
+// Frames F0..F4 of the button fixture strips (20 x 12 each; bitmaps 101, 102, "BUTTON_STRIP").
+const COLORREF kButtonFrame[5] = { RGB(200, 40, 40), RGB(40, 180, 60), RGB(120, 120, 120),
+	RGB(40, 60, 200), RGB(150, 150, 40) };
+// Frames C0..C4 of the combo fixture strip (10 x 8 each; bitmap 103).
+const COLORREF kComboFrame[5] = { RGB(220, 120, 20), RGB(20, 120, 220), RGB(90, 90, 90),
+	RGB(200, 30, 160), RGB(60, 160, 160) };
+const COLORREF kKey = RGB(255, 0, 255);
+
+const UINT IDB_BUTTON_STRIP = 101;
+const UINT IDB_BUTTON_KEYED = 102;
+const UINT IDB_COMBO_STRIP = 103;
+
+inline HINSTANCE TestModule() { return ::GetModuleHandleW(NULL); }
+inline HINSTANCE VeneerModule() { return ::GetModuleHandleW(L"Veneer.dll"); }
+
+inline tagSkinRenderInfo Skin(WORD wHue, double dS, double dB)
+{
+	tagSkinRenderInfo info;
+	info.wColorH = wHue;
+	info.dRectifyS = dS;
+	info.dRectifyB = dB;
+	return info;
+}
+
+// The process's two managers, the neutral skin applied (colours and images stay as they are).
+inline CSkinResourceManager& Resources()
+{
+	static CSkinRenderManager* pRender = new CSkinRenderManager;
+	static CSkinResourceManager* pResources = [] {
+		CSkinResourceManager* p = new CSkinResourceManager;
+		p->SetSkinResource(Skin(203, 0.0, 0.0));
+		return p;
+	}();
+	(void)pRender;
+	return *pResources;
+}
+
+// A top-most borderless parent of a plain background, shown without activation worries.
+class ParentWindow : public CWnd
+{
+public:
+	explicit ParentWindow(CRect rc = CRect(40, 40, 360, 300))
+	{
+		CreateEx(WS_EX_TOPMOST, NULL, L"controls", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, rc,
+			NULL, 0);
+		SetForegroundWindow();
+	}
+	~ParentWindow() { if (GetSafeHwnd() != NULL) DestroyWindow(); }
+
+	std::vector<std::pair<UINT, UINT>> m_commands;   // (control id, notification) seen here
+
+protected:
+	virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam)
+	{
+		BOOL bResult = CWnd::OnCommand(wParam, lParam);
+		if (!bResult) m_commands.push_back(std::make_pair(UINT(LOWORD(wParam)), UINT(HIWORD(wParam))));
+		return bResult;
+	}
+	afx_msg BOOL OnEraseBkgnd(CDC* pDC)
+	{
+		CRect rc;
+		GetClientRect(&rc);
+		pDC->FillSolidRect(&rc, RGB(10, 200, 10));
+		return TRUE;
+	}
+	DECLARE_MESSAGE_MAP()
+};
+
+// Real input: the cursor moved to a screen point through the input queue, and a left click.
+inline void MoveMouse(POINT ptScreen)
+{
+	const int cx = ::GetSystemMetrics(SM_CXSCREEN), cy = ::GetSystemMetrics(SM_CYSCREEN);
+	INPUT input = {};
+	input.type = INPUT_MOUSE;
+	input.mi.dx = (ptScreen.x * 65535 + cx / 2) / (cx - 1);
+	input.mi.dy = (ptScreen.y * 65535 + cy / 2) / (cy - 1);
+	input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+	::SendInput(1, &input, sizeof(INPUT));
+	kivo_test::PumpUntil([&] {
+		POINT pt;
+		::GetCursorPos(&pt);
+		return std::abs(pt.x - ptScreen.x) <= 1 && std::abs(pt.y - ptScreen.y) <= 1;
+	}, 3000);
+}
+
+inline void Click(POINT ptScreen)
+{
+	MoveMouse(ptScreen);
+	INPUT inputs[2] = {};
+	inputs[0].type = inputs[1].type = INPUT_MOUSE;
+	inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+	inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+	::SendInput(2, inputs, sizeof(INPUT));
+}
+
+// A client point of the window in screen coordinates.
+inline POINT ScreenPoint(HWND hWnd, int x, int y)
+{
+	POINT pt = { x, y };
+	::ClientToScreen(hWnd, &pt);
+	return pt;
+}
+
+// What the window shows at a client point, or at a point of its window rectangle.
+inline COLORREF ClientPixel(HWND hWnd, int x, int y)
+{
+	HDC hDC = ::GetDC(hWnd);
+	COLORREF cr = ::GetPixel(hDC, x, y);
+	::ReleaseDC(hWnd, hDC);
+	return cr;
+}
+
+inline COLORREF WindowPixel(HWND hWnd, int x, int y)
+{
+	HDC hDC = ::GetWindowDC(hWnd);
+	COLORREF cr = ::GetPixel(hDC, x, y);
+	::ReleaseDC(hWnd, hDC);
+	return cr;
+}
+
+// Waits until the window shows the colour at the point (client or window coordinates).
+inline bool ShowsClient(HWND hWnd, int x, int y, COLORREF cr, DWORD dwTimeOut = 3000)
+{
+	return kivo_test::PumpUntil([&] { return ClientPixel(hWnd, x, y) == cr; }, dwTimeOut);
+}
+
+inline bool ShowsWindow(HWND hWnd, int x, int y, COLORREF cr, DWORD dwTimeOut = 3000)
+{
+	return kivo_test::PumpUntil([&] { return WindowPixel(hWnd, x, y) == cr; }, dwTimeOut);
+}
+
+// The channels of two colours differ by at most one.
+inline bool Near(COLORREF a, COLORREF b)
+{
+	return std::abs(GetRValue(a) - GetRValue(b)) <= 1 && std::abs(GetGValue(a) - GetGValue(b)) <= 1 &&
+		std::abs(GetBValue(a) - GetBValue(b)) <= 1;
+}
+
+// A colour blended over another at a constant alpha, as the image classes blend.
+inline COLORREF Blend(COLORREF crSource, COLORREF crDest, BYTE cbAlpha)
+{
+	const float a = cbAlpha / 255.0f;
+	auto mix = [&](int s, int d) { return int(s * a + d * (1.0f - a)); };
+	return RGB(mix(GetRValue(crSource), GetRValue(crDest)), mix(GetGValue(crSource), GetGValue(crDest)),
+		mix(GetBValue(crSource), GetBValue(crDest)));
+}
+
+inline std::string Hex(COLORREF cr)
+{
+	char sz[16];
+	snprintf(sz, sizeof(sz), "%06lx", (unsigned long)cr);
+	return sz;
+}
+
+} // namespace ctltest
