@@ -15,6 +15,7 @@
 #define IDD_SKIN_MAX_ONLY      312
 #define IDD_SKIN_MIN_ONLY      313
 #define IDD_SKIN_NO_SYSMENU    314
+#define IDD_SKIN_SHOWCASE      315
 
 #define IDC_FIRST              1001
 #define IDC_SECOND             1002
@@ -23,5 +24,9 @@
 #define IDC_LABEL              1010
 #define IDC_PUSH               1011
 #define IDC_TEXT               1012
+#define IDC_EDIT_ENABLED       1020
+#define IDC_EDIT_DISABLED      1021
+#define IDC_EDIT_READONLY      1022
+#define IDC_COMBO              1023
 
 #define IDM_TEST_EXIT          40001
