@@ -7,8 +7,11 @@
 #include <dib_target.h>
 #include <gtest/gtest.h>
 #include <windowsx.h>
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
+#include "controls_test_util.h"
 #include "res/dialog_test_ids.h"
 
 namespace {
@@ -65,12 +68,14 @@ public:
 	CSize m_szDraw;
 	// The caption clicks the dialog posts to itself, kept from the system's move loop.
 	std::vector<MSG> m_NcDowns;
+	bool m_bKeepCaptionClicks = true;
+	std::atomic<bool> m_bInMoveLoop{ false };
 	std::vector<WORD> m_CloseSteps;   // the close button's step after each fade tick
 
 protected:
 	LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
 	{
-		if (message == WM_NCLBUTTONDOWN)
+		if (message == WM_NCLBUTTONDOWN && m_bKeepCaptionClicks)
 		{
 			MSG msg = {};
 			msg.message = message;
@@ -79,6 +84,7 @@ protected:
 			m_NcDowns.push_back(msg);
 			return 0;
 		}
+		if (message == WM_ENTERSIZEMOVE) m_bInMoveLoop = true;
 		return CSkinDialog::WindowProc(message, wParam, lParam);
 	}
 	afx_msg void OnTimer(UINT_PTR nIDEvent)
@@ -662,4 +668,51 @@ TEST_F(SkinDialogTest, DestroyedMidFade)
 	PostMouse(dlg, WM_MOUSEMOVE, dlg.Button(0).CenterPoint());
 	ASSERT_TRUE(kivo_test::PumpUntil([&] { return dlg.Step(0) == 8 && !dlg.FadeActive(); }));
 	EXPECT_EQ((std::vector<WORD>{ 1, 2, 3, 4, 5, 6, 7, 8 }), dlg.m_CloseSteps);
+}
+
+// Dragged by its caption band with the real mouse: the window follows the pointer.
+TEST_F(SkinDialogTest, TheCaptionBandDragsTheWindow)
+{
+	TestSkinDialog dlg(IDD_SKIN_FULL);
+	ASSERT_TRUE(dlg.Make());
+	dlg.m_bKeepCaptionClicks = false;
+	dlg.SetWindowPos(&CWnd::wndTopMost, 60, 60, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+	ASSERT_TRUE(dlg.Show());
+	dlg.SetForegroundWindow();
+	CRect rcBefore;
+	dlg.GetWindowRect(&rcBefore);
+
+	const POINT ptStart = ctltest::ScreenPoint(dlg, 60, 12);
+	ctltest::MoveMouse(ptStart);
+	INPUT down = {};
+	down.type = INPUT_MOUSE;
+	down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+	::SendInput(1, &down, sizeof(INPUT));
+	// The system's move loop runs inside this thread's dispatch; the pointer is moved and
+	// released from another thread once the loop has begun.
+	std::thread mover([&] {
+		const DWORD dwStart = ::GetTickCount();
+		while (!dlg.m_bInMoveLoop && ::GetTickCount() - dwStart < 5000) ::Sleep(5);
+		POINT pt = ptStart;
+		for (int i = 1; i <= 10; ++i)
+		{
+			pt.x = ptStart.x + 3 * i;
+			pt.y = ptStart.y + 2 * i;
+			ctltest::MoveMouse(pt);
+		}
+		INPUT up = {};
+		up.type = INPUT_MOUSE;
+		up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+		::SendInput(1, &up, sizeof(INPUT));
+	});
+	const CPoint ptExpected = rcBefore.TopLeft() + CSize(30, 20);
+	CRect rcAfter;
+	EXPECT_TRUE(kivo_test::PumpUntil([&] {
+		dlg.GetWindowRect(&rcAfter);
+		return rcAfter.TopLeft() == ptExpected && (::GetAsyncKeyState(VK_LBUTTON) & 0x8000) == 0;
+	}, 8000)) << rcAfter.left << ", " << rcAfter.top;
+	mover.join();
+	EXPECT_TRUE(dlg.m_bInMoveLoop);
+	EXPECT_EQ(rcBefore.Size(), rcAfter.Size());
+	EXPECT_EQ(NONE, dlg.Press());
 }
