@@ -15,4 +15,5 @@
 #include "SkinMenu.h"
 #include "SkinScrollBar.h"
 #include "SkinLayered.h"
+#include "SkintDPI.h"
 #include "SkinButton.h"
