@@ -693,12 +693,22 @@ TEST_F(SkinDialogTest, TheCaptionBandDragsTheWindow)
 	std::thread mover([&] {
 		const DWORD dwStart = ::GetTickCount();
 		while (!dlg.m_bInMoveLoop && ::GetTickCount() - dwStart < 5000) ::Sleep(5);
+		// Each move is given until the window has followed it: a release that the loop sees
+		// before the last move would leave the window one step short.
 		POINT pt = ptStart;
 		for (int i = 1; i <= 10; ++i)
 		{
 			pt.x = ptStart.x + 3 * i;
 			pt.y = ptStart.y + 2 * i;
 			ctltest::MoveMouse(pt);
+			const DWORD dwMoved = ::GetTickCount();
+			RECT rcNow = {};
+			while (::GetTickCount() - dwMoved < 2000)
+			{
+				::GetWindowRect(dlg.m_hWnd, &rcNow);
+				if (rcNow.left == rcBefore.left + 3 * i && rcNow.top == rcBefore.top + 2 * i) break;
+				::Sleep(5);
+			}
 		}
 		INPUT up = {};
 		up.type = INPUT_MOUSE;
