@@ -62,6 +62,12 @@ case "$cmd" in
       if [ -d /usr/share/wine/fonts ]; then
         cp -n /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null
       fi
+      # The suite's library font is "宋体" asked for with ANSI_CHARSET. Windows finds that face by
+      # its name and draws Chinese with it; Wine maps "宋体" to the packaged CJK font only for the
+      # Chinese character sets and otherwise picks a Latin font without Chinese glyphs.
+      LC_ALL="$KIVO_LOCALE" wine reg add \
+        'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' \
+        /v '宋体,0' /t REG_SZ /d 'AR PL UMing CN,134' /f >/dev/null 2>&1
       wineserver -w
     fi
     # A persistent wineserver makes every program start cheap.

@@ -79,3 +79,23 @@ TEST(Environment, CaptionButtonGlyphFont)
     ReleaseDC(nullptr, dc);
     EXPECT_TRUE(found) << "Marlett is missing from the Wine prefix";
 }
+
+// The skinned controls' library font is "宋体" asked for with ANSI_CHARSET; as on Windows, the
+// face found by that name must hold the Chinese glyphs.
+TEST(Environment, LibraryFontHasChineseGlyphs)
+{
+    HDC dc = GetDC(nullptr);
+    ASSERT_NE(nullptr, dc);
+    HFONT font = CreateFontW(-12, 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, ANSI_CHARSET,
+                             OUT_STROKE_PRECIS, CLIP_STROKE_PRECIS, ANTIALIASED_QUALITY,
+                             VARIABLE_PITCH, L"宋体");
+    ASSERT_NE(nullptr, font);
+    HGDIOBJ old = SelectObject(dc, font);
+    WORD glyphs[2] = {};
+    EXPECT_EQ(2u, GetGlyphIndicesW(dc, L"确定", 2, glyphs, GGI_MARK_NONEXISTING_GLYPHS));
+    EXPECT_NE(0xFFFF, glyphs[0]);
+    EXPECT_NE(0xFFFF, glyphs[1]);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    ReleaseDC(nullptr, dc);
+}

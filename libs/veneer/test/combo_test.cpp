@@ -191,7 +191,14 @@ TEST_F(ComboTest, DropListOpensAnywherePicksAndClosesWithTheRealMouse)
 
 	CRect rcItem;
 	ASSERT_NE(LB_ERR, combo.List().GetItemRect(2, &rcItem));
-	Click(ScreenPoint(info.hwndList, rcItem.left + 10, (rcItem.top + rcItem.bottom) / 2));
+	// The open list follows the pointer: it is ready for the click once it marks the item under
+	// the pointer (on a busy machine the list may still be settling when it is first shown).
+	const POINT ptItem = ScreenPoint(info.hwndList, rcItem.left + 10, (rcItem.top + rcItem.bottom) / 2);
+	MoveMouse(ptItem);
+	EXPECT_TRUE(kivo_test::PumpUntil([&] {
+		return ::SendMessage(info.hwndList, LB_GETCURSEL, 0, 0) == 2;
+	}, 5000));
+	Click(ptItem);
 	ASSERT_TRUE(kivo_test::PumpUntil([&] {
 		return combo.GetCurSel() == 2 && combo.GetDroppedState() == FALSE;
 	}, 5000)) << combo.GetCurSel();
