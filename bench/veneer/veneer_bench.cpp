@@ -23,23 +23,44 @@ double Now()
 	return static_cast<double>(c.QuadPart) / static_cast<double>(f.QuadPart);
 }
 
-// Rounds of the work per second, after a warm-up of a twentieth of the rounds (none for the
-// few rounds of a smoke run, where one round of a skin change over 50 dialogs takes a second).
-template<class Work>
-double PerSecond(int count, Work work)
+// Rounds per second of a work and of its limit, measured in turns (a round of one, then a
+// round of the other), so that a change in the machine's load reaches both alike; after a
+// warm-up of a twentieth of the rounds (none for the few rounds of a smoke run, where one skin
+// change over 50 dialogs takes about a second).
+struct Rates
+{
+	double dWork;
+	double dLimit;
+};
+
+template<class Work, class Limit>
+Rates InTurns(int count, Work work, Limit limit)
 {
 	for (int i = 0; i < count / 20; ++i)
+	{
 		work(i);
-	::GdiFlush();
-	const double start = Now();
+		limit(i);
+	}
+	double dWork = 0.0, dLimit = 0.0;
 	for (int i = 0; i < count; ++i)
+	{
+		::GdiFlush();
+		const double start = Now();
 		work(i);
-	::GdiFlush();
-	return count / (Now() - start);
+		::GdiFlush();
+		const double middle = Now();
+		limit(i);
+		::GdiFlush();
+		dWork += middle - start;
+		dLimit += Now() - middle;
+	}
+	Rates rates = { count / dWork, count / dLimit };
+	return rates;
 }
 
-void Line(const char* what, double rate, const char* limitName, double limit)
+void Line(const char* what, const char* limitName, Rates rates)
 {
+	const double rate = rates.dWork, limit = rates.dLimit;
 	printf("  %-34s %10.1f /s   %-28s %10.1f /s   (%.0f%% of the limit)\n", what, rate, limitName,
 		limit, 100.0 * rate / limit);
 }
@@ -204,11 +225,9 @@ int wmain(int argc, wchar_t** argv)
 		::EnumThreadWindows(::GetCurrentThreadId(), CountThreadWindow, reinterpret_cast<LPARAM>(&nWindows));
 		printf("SetSkinResource, 50 skinned dialogs of 20 controls (%d windows of the thread), %d rounds:\n",
 			nWindows, nSkinRounds);
-		const double dSkin = PerSecond(nSkinRounds, [&](int i) {
+		Line("SetSkinResource", "the repaint alone", InTurns(nSkinRounds, [&](int i) {
 			resources.SetSkinResource(Skin(WORD((i * 37) % 360), 0.1, -0.1));
-		});
-		const double dRepaint = PerSecond(nSkinRounds, [&](int) { RepaintThreadWindows(); });
-		Line("SetSkinResource", dSkin, "the repaint alone", dRepaint);
+		}, [&](int) { RepaintThreadWindows(); }));
 		dialogs.clear();
 		PumpPending();
 	}
@@ -228,9 +247,8 @@ int wmain(int argc, wchar_t** argv)
 		plain.GetWindowRect(&rcPlain);
 		printf("Painting a dialog of 20 controls (skinned %d x %d, plain %d x %d), %d rounds:\n",
 			rcSkinned.Width(), rcSkinned.Height(), rcPlain.Width(), rcPlain.Height(), nRounds);
-		const double dSkinned = PerSecond(nRounds, [&](int) { PaintDialog(skinned); });
-		const double dPlain = PerSecond(nRounds, [&](int) { PaintDialog(plain); });
-		Line("skinned dialog", dSkinned, "the same dialog unskinned", dPlain);
+		Line("skinned dialog", "the same dialog unskinned", InTurns(nRounds,
+			[&](int) { PaintDialog(skinned); }, [&](int) { PaintDialog(plain); }));
 		// The measured paint reached the windows: the skinned body shows its colour, the plain
 		// dialog another.
 		const COLORREF crBody = CSkinDialog::m_SkinAttribute.m_crBackGround;
@@ -259,17 +277,14 @@ int wmain(int argc, wchar_t** argv)
 			memcpy(working.GetPixelAddress(0, y), original.GetPixelAddress(0, y), nRow);
 	};
 	render.SetSkinRenderInfo(Skin(120, 0.2, -0.1));
-	const double dRecolour = PerSecond(nRounds * 10, [&](int) {
+	Line("copy and RenderImage", "the copy alone", InTurns(nRounds * 10, [&](int) {
 		CopyPixels();
 		render.RenderImage(working);
-	});
-	const double dCopy = PerSecond(nRounds * 10, [&](int) { CopyPixels(); });
-	Line("copy and RenderImage", dRecolour, "the copy alone", dCopy);
+	}, [&](int) { CopyPixels(); }));
 	render.SetSkinRenderInfo(Skin(203, 0.0, 0.0));
-	const double dNeutral = PerSecond(nRounds * 10, [&](int) {
+	Line("copy and RenderImage, neutral skin", "the copy alone", InTurns(nRounds * 10, [&](int) {
 		CopyPixels();
 		render.RenderImage(working);
-	});
-	Line("copy and RenderImage, neutral skin", dNeutral, "the copy alone", dCopy);
+	}, [&](int) { CopyPixels(); }));
 	return 0;
 }
