@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Benchmarks of the skin, each beside the plain work it needs: SetSkinResource of the whole skin
-# with 50 open windows (20 children each) beside their repaint alone, and the recolouring of a
+# with 50 open skinned dialogs (20 skinned controls each) beside their repaint alone, the paint
+# of a skinned dialog of 20 controls beside the same dialog unskinned, and the recolouring of a
 # 380 x 26 strip beside a plain copy of its pixels.
 # Uses the built tree in $KIVO_BUILD (with its Wine environment started).
 set -u
