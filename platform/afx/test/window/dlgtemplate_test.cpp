@@ -29,7 +29,7 @@ public:
 	const DLGTEMPLATE* Get() const { return reinterpret_cast<const DLGTEMPLATE*>(m_bytes.data()); }
 };
 
-struct ItemSpec
+struct ItemShape
 {
 	WORD nClassOrdinal;          // 0: the class is given by name
 	const wchar_t* pszClass;
@@ -69,7 +69,7 @@ void RegisterProbeClass()
 	::RegisterClass(&wc);
 }
 
-std::vector<ItemSpec> Items()
+std::vector<ItemShape> Items()
 {
 	return {
 		{ 0x0080, nullptr, L"确定", WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, 10, 60, 50, 14, IDOK, {} },
@@ -83,7 +83,7 @@ std::vector<ItemSpec> Items()
 	};
 }
 
-struct TemplateSpec
+struct TemplateShape
 {
 	const char* pszName;
 	bool bEx;
@@ -93,11 +93,11 @@ struct TemplateSpec
 
 // Builds a template: 200 x 90 units, caption "模板", the frame menu when asked, "宋体" 9
 // (extended: weight 700, italic, GB2312) when asked, and the items above.
-CTemplateBuilder Build(const TemplateSpec& spec, const std::vector<ItemSpec>& items)
+CTemplateBuilder Build(const TemplateShape& shape, const std::vector<ItemShape>& items)
 {
 	CTemplateBuilder b;
-	DWORD dwStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | (spec.bFont ? DS_SETFONT : 0);
-	if (spec.bEx)
+	DWORD dwStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | (shape.bFont ? DS_SETFONT : 0);
+	if (shape.bEx)
 	{
 		b.Word(1); b.Word(0xFFFF); b.Dword(0); b.Dword(0); b.Dword(dwStyle);
 	}
@@ -107,25 +107,25 @@ CTemplateBuilder Build(const TemplateSpec& spec, const std::vector<ItemSpec>& it
 	}
 	b.Word((WORD)items.size());
 	b.Word(0); b.Word(0); b.Word(200); b.Word(90);
-	if (spec.bMenu)
+	if (shape.bMenu)
 		b.Ordinal(IDR_FRAME);
 	else
 		b.Word(0);
 	b.Word(0);            // the standard dialog class
 	b.Text(L"模板");
-	if (spec.bFont)
+	if (shape.bFont)
 	{
 		b.Word(9);
-		if (spec.bEx)
+		if (shape.bEx)
 		{
 			b.Word(FW_BOLD); b.Byte(TRUE); b.Byte(GB2312_CHARSET);
 		}
 		b.Text(L"宋体");
 	}
-	for (const ItemSpec& item : items)
+	for (const ItemShape& item : items)
 	{
 		b.Align();
-		if (spec.bEx)
+		if (shape.bEx)
 		{
 			b.Dword(0); b.Dword(0); b.Dword(item.dwStyle);
 			b.Word(item.x); b.Word(item.y); b.Word(item.cx); b.Word(item.cy);
@@ -176,11 +176,11 @@ std::wstring FontFaceOf(HWND hWnd)
 }
 
 // Every item of the template is a child with its id, class, text and rectangle.
-void ExpectItems(CDialog& dlg, const std::vector<ItemSpec>& items)
+void ExpectItems(CDialog& dlg, const std::vector<ItemShape>& items)
 {
 	const wchar_t* ordinalClasses[] = { L"Button", L"Edit", L"Static", L"ListBox", L"ScrollBar",
 		L"ComboBox" };
-	for (const ItemSpec& item : items)
+	for (const ItemShape& item : items)
 	{
 		SCOPED_TRACE(item.nID);
 		CWnd* pItem = dlg.GetDlgItem((int)item.nID);
@@ -216,30 +216,30 @@ void ExpectItems(CDialog& dlg, const std::vector<ItemSpec>& items)
 
 TEST(DialogTemplate, ReadsFontAndSizeOfBothForms)
 {
-	const TemplateSpec specs[] = {
+	const TemplateShape shapes[] = {
 		{ "extended with font and menu", true, true, true },
 		{ "extended without font", true, false, false },
 		{ "plain with font", false, true, true },
 		{ "plain without font", false, false, false },
 	};
-	std::vector<ItemSpec> items = Items();
-	for (const TemplateSpec& spec : specs)
+	std::vector<ItemShape> items = Items();
+	for (const TemplateShape& shape : shapes)
 	{
-		SCOPED_TRACE(spec.pszName);
-		CTemplateBuilder b = Build(spec, items);
+		SCOPED_TRACE(shape.pszName);
+		CTemplateBuilder b = Build(shape, items);
 		EXPECT_EQ(b.m_bytes.size(), CTemplateProbe::GetTemplateSize(b.Get()));
-		EXPECT_EQ(spec.bEx, !!CTemplateProbe::IsDialogEx(b.Get()));
+		EXPECT_EQ(shape.bEx, !!CTemplateProbe::IsDialogEx(b.Get()));
 
 		CString strFace;
 		WORD nSize = 1;
-		EXPECT_EQ(spec.bFont, !!CDialogTemplate::GetFont(b.Get(), strFace, nSize));
-		EXPECT_STREQ(spec.bFont ? L"宋体" : L"", strFace);
-		EXPECT_EQ(spec.bFont ? 9 : 0, nSize);
+		EXPECT_EQ(shape.bFont, !!CDialogTemplate::GetFont(b.Get(), strFace, nSize));
+		EXPECT_STREQ(shape.bFont ? L"宋体" : L"", strFace);
+		EXPECT_EQ(shape.bFont ? 9 : 0, nSize);
 
 		CTemplateProbe tmpl(b.Get());
 		ASSERT_NE((HGLOBAL)NULL, tmpl.m_hTemplate);
 		EXPECT_EQ(b.m_bytes.size(), tmpl.m_dwTemplateSize);
-		EXPECT_EQ(spec.bFont, !!tmpl.HasFont());
+		EXPECT_EQ(shape.bFont, !!tmpl.HasFont());
 		SIZE size;
 		tmpl.GetSizeInDialogUnits(&size);
 		EXPECT_EQ(200, size.cx);
@@ -286,17 +286,17 @@ TEST(DialogTemplate, ReadsFontAndSizeOfBothForms)
 TEST(DialogTemplate, SetFontRewritesTheTemplateAndKeepsTheItems)
 {
 	RegisterProbeClass();
-	const TemplateSpec specs[] = {
+	const TemplateShape shapes[] = {
 		{ "extended with font", true, true, true },
 		{ "extended without font", true, false, false },
 		{ "plain with font", false, true, false },
 		{ "plain without font", false, false, true },
 	};
-	std::vector<ItemSpec> items = Items();
-	for (const TemplateSpec& spec : specs)
+	std::vector<ItemShape> items = Items();
+	for (const TemplateShape& shape : shapes)
 	{
-		SCOPED_TRACE(spec.pszName);
-		CTemplateBuilder b = Build(spec, items);
+		SCOPED_TRACE(shape.pszName);
+		CTemplateBuilder b = Build(shape, items);
 		CTemplateProbe tmpl(b.Get());
 		// Face lengths that move the items by amounts that are and are not multiples of 4.
 		for (const wchar_t* pszFace : { L"Tahoma", L"Arial", L"Courier New" })
@@ -310,15 +310,15 @@ TEST(DialogTemplate, SetFontRewritesTheTemplateAndKeepsTheItems)
 			EXPECT_STREQ(pszFace, strFace);
 			EXPECT_EQ(11, nSize);
 			EXPECT_EQ(tmpl.m_dwTemplateSize, CTemplateProbe::GetTemplateSize(pNew));
-			if (spec.bEx)
+			if (shape.bEx)
 			{
 				// Weight, italic and character set: kept, or the defaults for a new font.
 				const BYTE* pb = CTemplateProbe::GetFontSizeField(pNew);
 				WORD wWeight;
 				memcpy(&wWeight, pb + 2, sizeof(wWeight));
-				EXPECT_EQ(spec.bFont ? FW_BOLD : FW_NORMAL, wWeight);
-				EXPECT_EQ(spec.bFont ? TRUE : FALSE, pb[4]);
-				EXPECT_EQ(spec.bFont ? GB2312_CHARSET : DEFAULT_CHARSET, pb[5]);
+				EXPECT_EQ(shape.bFont ? FW_BOLD : FW_NORMAL, wWeight);
+				EXPECT_EQ(shape.bFont ? TRUE : FALSE, pb[4]);
+				EXPECT_EQ(shape.bFont ? GB2312_CHARSET : DEFAULT_CHARSET, pb[5]);
 			}
 			::GlobalUnlock(tmpl.m_hTemplate);
 		}
@@ -337,7 +337,7 @@ TEST(DialogTemplate, SetFontRewritesTheTemplateAndKeepsTheItems)
 TEST(DialogTemplate, CreateIndirectTakesMenuFontAndItems)
 {
 	RegisterProbeClass();
-	std::vector<ItemSpec> items = Items();
+	std::vector<ItemShape> items = Items();
 	CTemplateBuilder b = Build({ "extended", true, true, true }, items);
 
 	CDialog dlg;
@@ -387,7 +387,7 @@ TEST(DialogTemplate, DoModalRunsAnInMemoryTemplate)
 	class CModal : public CDialog
 	{
 	public:
-		std::vector<ItemSpec> m_items = Items();
+		std::vector<ItemShape> m_items = Items();
 		bool m_bItemsChecked = false;
 		virtual BOOL OnInitDialog()
 		{
