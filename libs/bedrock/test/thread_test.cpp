@@ -19,8 +19,8 @@ public:
 	bool concludeThrows = false;
 	// Run steps until the hook answers false (0: never).
 	int runLimit = 0;
-	DWORD runPause = 1;
-	// When set, every run step waits (bounded) for this event instead of pausing.
+	// When set, every run step waits (bounded) for this event; otherwise a step only gives up
+	// the rest of its time slice.
 	HANDLE hRunGate = NULL;
 	std::atomic<int> starts{ 0 }, runs{ 0 }, concludes{ 0 };
 	std::atomic<DWORD> workerId{ 0 };
@@ -39,7 +39,7 @@ protected:
 		int n = ++runs;
 		if (runLimit > 0 && n >= runLimit) return false;
 		if (hRunGate != NULL) WaitForSingleObject(hRunGate, 15000);
-		else Sleep(runPause);
+		else SwitchToThread();
 		return Answer(run);
 	}
 	bool OnEventThreadConclude() override
@@ -151,7 +151,6 @@ TEST(Thread, ThrowingRunHookKeepsTheWorkerWithoutSpinning)
 {
 	ProbeThread Thread;
 	Thread.run = Outcome::Throw;
-	Thread.runPause = 0;
 	Thread.concludeThrows = true;
 	DWORD dwStart = GetTickCount();
 	ASSERT_TRUE(Thread.StartThread());

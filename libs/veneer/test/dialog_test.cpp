@@ -30,7 +30,12 @@ class TestSkinDialog : public CSkinDialog
 public:
 	TestSkinDialog(UINT nID, CWnd* pParent = NULL) : CSkinDialog(nID, pParent), m_nID(nID),
 		m_pParent(pParent) {}
-	~TestSkinDialog() { if (GetSafeHwnd() != NULL) DestroyWindow(); }
+	~TestSkinDialog()
+	{
+		if (GetSafeHwnd() != NULL) DestroyWindow();
+		::CloseHandle(m_hMoveLoop);
+		::CloseHandle(m_hMoved);
+	}
 
 	bool Make()
 	{
@@ -70,6 +75,9 @@ public:
 	std::vector<MSG> m_NcDowns;
 	bool m_bKeepCaptionClicks = true;
 	std::atomic<bool> m_bInMoveLoop{ false };
+	// Set when the system's move loop begins, and each time the window has moved.
+	HANDLE m_hMoveLoop = ::CreateEventW(NULL, TRUE, FALSE, NULL);
+	HANDLE m_hMoved = ::CreateEventW(NULL, FALSE, FALSE, NULL);
 	std::vector<WORD> m_CloseSteps;   // the close button's step after each fade tick
 
 protected:
@@ -84,7 +92,12 @@ protected:
 			m_NcDowns.push_back(msg);
 			return 0;
 		}
-		if (message == WM_ENTERSIZEMOVE) m_bInMoveLoop = true;
+		if (message == WM_ENTERSIZEMOVE)
+		{
+			m_bInMoveLoop = true;
+			::SetEvent(m_hMoveLoop);
+		}
+		if (message == WM_MOVE) ::SetEvent(m_hMoved);
 		return CSkinDialog::WindowProc(message, wParam, lParam);
 	}
 	afx_msg void OnTimer(UINT_PTR nIDEvent)
@@ -691,8 +704,7 @@ TEST_F(SkinDialogTest, TheCaptionBandDragsTheWindow)
 	// The system's move loop runs inside this thread's dispatch; the pointer is moved and
 	// released from another thread once the loop has begun.
 	std::thread mover([&] {
-		const DWORD dwStart = ::GetTickCount();
-		while (!dlg.m_bInMoveLoop && ::GetTickCount() - dwStart < 5000) ::Sleep(5);
+		::WaitForSingleObject(dlg.m_hMoveLoop, 5000);
 		// Each move is given until the window has followed it: a release that the loop sees
 		// before the last move would leave the window one step short.
 		POINT pt = ptStart;
@@ -703,11 +715,13 @@ TEST_F(SkinDialogTest, TheCaptionBandDragsTheWindow)
 			ctltest::MoveMouse(pt);
 			const DWORD dwMoved = ::GetTickCount();
 			RECT rcNow = {};
-			while (::GetTickCount() - dwMoved < 2000)
+			for (;;)
 			{
 				::GetWindowRect(dlg.m_hWnd, &rcNow);
 				if (rcNow.left == rcBefore.left + 3 * i && rcNow.top == rcBefore.top + 2 * i) break;
-				::Sleep(5);
+				const DWORD dwSpent = ::GetTickCount() - dwMoved;
+				if (dwSpent >= 2000 || ::WaitForSingleObject(dlg.m_hMoved, 2000 - dwSpent) != WAIT_OBJECT_0)
+					break;
 			}
 		}
 		INPUT up = {};
