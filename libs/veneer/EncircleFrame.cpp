@@ -238,7 +238,8 @@ bool CEncircleBMP::InitEncircleResource(tagEncircleResource& EncircleResource,
 	return true;
 }
 
-bool CEncircleBMP::InitDefaultResource()
+// The library's own frame pieces.
+static tagEncircleResource LibraryFrameResource()
 {
 	tagEncircleResource EncircleResource;
 	EncircleResource.pszImageTL = MAKEINTRESOURCE(IDB_SKIN_FRAME_TL);
@@ -249,6 +250,12 @@ bool CEncircleBMP::InitDefaultResource()
 	EncircleResource.pszImageBL = MAKEINTRESOURCE(IDB_SKIN_FRAME_BL);
 	EncircleResource.pszImageBM = MAKEINTRESOURCE(IDB_SKIN_FRAME_BM);
 	EncircleResource.pszImageBR = MAKEINTRESOURCE(IDB_SKIN_FRAME_BR);
+	return EncircleResource;
+}
+
+bool CEncircleBMP::InitDefaultResource()
+{
+	tagEncircleResource EncircleResource = LibraryFrameResource();
 	return InitEncircleResource(EncircleResource, VeneerModule());
 }
 
@@ -403,15 +410,7 @@ bool CEncirclePNG::InitEncircleResource(tagEncircleResource& EncircleResource,
 
 bool CEncirclePNG::InitDefaultResource()
 {
-	tagEncircleResource EncircleResource;
-	EncircleResource.pszImageTL = MAKEINTRESOURCE(IDB_SKIN_FRAME_TL);
-	EncircleResource.pszImageTM = MAKEINTRESOURCE(IDB_SKIN_FRAME_TM);
-	EncircleResource.pszImageTR = MAKEINTRESOURCE(IDB_SKIN_FRAME_TR);
-	EncircleResource.pszImageML = MAKEINTRESOURCE(IDB_SKIN_FRAME_ML);
-	EncircleResource.pszImageMR = MAKEINTRESOURCE(IDB_SKIN_FRAME_MR);
-	EncircleResource.pszImageBL = MAKEINTRESOURCE(IDB_SKIN_FRAME_BL);
-	EncircleResource.pszImageBM = MAKEINTRESOURCE(IDB_SKIN_FRAME_BM);
-	EncircleResource.pszImageBR = MAKEINTRESOURCE(IDB_SKIN_FRAME_BR);
+	tagEncircleResource EncircleResource = LibraryFrameResource();
 	return InitEncircleResource(EncircleResource, VeneerModule());
 }
 
