@@ -1,0 +1,2 @@
+// CImageList, CHeaderCtrl and CListCtrl. Included by afxcmn.h.
+#pragma once

@@ -1,0 +1,2 @@
+// CRichEditCtrl and AfxInitRichEdit2. Included by afxcmn.h.
+#pragma once

@@ -1,0 +1,2 @@
+// CTabCtrl and CToolTipCtrl. Included by afxcmn.h.
+#pragma once

@@ -1,0 +1,2 @@
+// CTreeCtrl. Included by afxcmn.h.
+#pragma once
