@@ -559,3 +559,29 @@ TEST(ScrollSkinEngine, DestroyingTheWindowDetaches)
 	EXPECT_EQ(0, ::SetScrollPos(other.m_hWnd, SB_VERT, 500, FALSE));
 	EXPECT_EQ(90, ::GetScrollPos(other.m_hWnd, SB_VERT));
 }
+
+TEST(ScrollSkinEngine, HoverDrawsThePartHotUntilThePointerLeaves)
+{
+	Host host;
+	Pane pane(host.m_hWnd, WS_VSCROLL);
+	pane.SystemInfo(SB_VERT, 0, 99, 30, 0);
+	// Through the class interface, as the skinned controls attach.
+	CSkinScrollBar::InitScroolBar(CWnd::FromHandle(pane.m_hWnd));
+	ASSERT_NE(nullptr, ::GetPropW(pane.m_hWnd, L"PROP_SkinSB"));
+	HWND h = pane.m_hWnd;
+	const RECT bar = VertBar(h);
+	const int xV = 200 - kBar;
+	const Thumb thumb = VertThumb(h);
+
+	MoveMouse(Pt(bar.left + 8, bar.top + 8));
+	EXPECT_TRUE(ShowsPiece(h, xV, 0, 16, 0)) << "first arrow hot";
+	MoveMouse(Pt(bar.left + 8, bar.top + thumb.nStart + thumb.nLength / 2));
+	EXPECT_TRUE(kivo_test::PumpUntil([&] {
+		return PieceMismatch(*Capture(h), xV, thumb.nStart, 144, 0, 16, 4) == 0; }, 3000)) << "thumb hot";
+	EXPECT_TRUE(ShowsPiece(h, xV, 0, 0, 0)) << "first arrow normal again";
+	// Into the client area: the non-client area is left and nothing stays hot.
+	MoveMouse(Pt(bar.left - 50, bar.top + 50));
+	EXPECT_TRUE(kivo_test::PumpUntil([&] {
+		return PieceMismatch(*Capture(h), xV, thumb.nStart, 128, 0, 16, 4) == 0; }, 3000)) << "thumb normal";
+	MoveMouse(Pt(2, 2));
+}
