@@ -20,6 +20,7 @@ HWND CreateListView(HWND hParent, int nRows)
 	col.cx = 200;
 	col.pszText = const_cast<LPWSTR>(L"Row");
 	::SendMessageW(hList, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&col));
+	::SendMessageW(hList, WM_SETREDRAW, FALSE, 0);
 	for (int i = 0; i < nRows; ++i)
 	{
 		std::wstring text = L"Row " + std::to_wstring(i);
@@ -29,6 +30,8 @@ HWND CreateListView(HWND hParent, int nRows)
 		item.pszText = const_cast<LPWSTR>(text.c_str());
 		::SendMessageW(hList, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
 	}
+	::SendMessageW(hList, WM_SETREDRAW, TRUE, 0);
+	::RedrawWindow(hList, NULL, NULL, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
 	return hList;
 }
 
@@ -188,6 +191,7 @@ TEST_F(ScrollControls, TreeViewArrowClickScrollsTheTree)
 	HWND hTree = ::CreateWindowExW(0, WC_TREEVIEWW, L"", WS_CHILD | WS_VISIBLE | WS_BORDER |
 		TVS_HASLINES, 10, 10, 240, 200, m_host.m_hWnd, NULL, ::GetModuleHandleW(NULL), NULL);
 	HTREEITEM hFirst = NULL;
+	::SendMessageW(hTree, WM_SETREDRAW, FALSE, 0);
 	for (int i = 0; i < 200; ++i)
 	{
 		std::wstring text = L"Node " + std::to_wstring(i);
@@ -200,6 +204,8 @@ TEST_F(ScrollControls, TreeViewArrowClickScrollsTheTree)
 			reinterpret_cast<LPARAM>(&tvi)));
 		if (hFirst == NULL) hFirst = h;
 	}
+	::SendMessageW(hTree, WM_SETREDRAW, TRUE, 0);
+	::RedrawWindow(hTree, NULL, NULL, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
 	Recorder recorder(hTree);
 	ASSERT_TRUE(ScrollSkinAttach(hTree, SkinBitmap()));
 	ASSERT_GT(Info(hTree, SB_VERT).nMax, 0);
