@@ -174,6 +174,10 @@ TEST_F(ScrollControls, ListViewThumbDragScrollsTheList)
 	ASSERT_TRUE(kivo_test::PumpUntil([&] { return recorder.Count(WM_VSCROLL, SB_THUMBTRACK) > 0; }, 5000));
 	EXPECT_TRUE(kivo_test::PumpUntil([&] { return TopIndex(hList) > 0; }, 5000));
 	EXPECT_EQ(0, recorder.Count(WM_VSCROLL, SB_THUMBPOSITION)) << "not before the release";
+	EXPECT_TRUE(kivo_test::PumpUntil([&] {
+		const POINT cap = InWindow(hList, Pt(VertBar(hList).left, VertBar(hList).top + VertThumb(hList).nStart));
+		return PieceMismatch(*Capture(hList), cap.x, cap.y, 160, 0, 16, 4) == 0; }, 3000))
+		<< "the thumb drawn pressed where the list now stands";
 	Button(false);
 	ASSERT_TRUE(kivo_test::PumpUntil([&] { return recorder.Count(WM_VSCROLL, SB_ENDSCROLL) == 1; }, 5000));
 	ASSERT_GE(recorder.m_events.size(), 2u);

@@ -585,3 +585,48 @@ TEST(ScrollSkinEngine, HoverDrawsThePartHotUntilThePointerLeaves)
 		return PieceMismatch(*Capture(h), xV, thumb.nStart, 128, 0, 16, 4) == 0; }, 3000)) << "thumb normal";
 	MoveMouse(Pt(2, 2));
 }
+
+// Each part of the horizontal bar, pressed by message, sends the horizontal message and code.
+TEST(ScrollSkinEngine, HorizontalPartsSendHorizontalCodes)
+{
+	Host host;
+	Pane pane(host.m_hWnd, WS_HSCROLL, 300, 120);
+	pane.SystemInfo(SB_HORZ, 0, 99, 20, 40);
+	Recorder recorder(pane.m_hWnd);
+	ASSERT_TRUE(ScrollSkinAttach(pane.m_hWnd, SkinBitmap()));
+	HWND h = pane.m_hWnd;
+	const RECT bar = HorzBar(h);
+	const Thumb thumb = ExpectedThumb(bar.right - bar.left, Info(h, SB_HORZ));
+	const int y = bar.top + 8;
+	struct Case { const char* name; int x; UINT nCode; };
+	const Case cases[] = {
+		{ "left arrow", bar.left + 8, SB_LINEUP },
+		{ "right arrow", bar.right - 8, SB_LINEDOWN },
+		{ "track before the thumb", bar.left + (kBar + thumb.nStart) / 2, SB_PAGEUP },
+		{ "track after the thumb", bar.left + (thumb.nStart + thumb.nLength + bar.right - bar.left - kBar) / 2, SB_PAGEDOWN },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		recorder.Clear();
+		EXPECT_EQ(HTHSCROLL, HitTest(h, Pt(c.x, y)));
+		::SendMessageW(h, WM_NCLBUTTONDOWN, HTHSCROLL, ScreenLParam(Pt(c.x, y)));
+		POINT pt = Pt(c.x, y);
+		::ScreenToClient(h, &pt);
+		::SendMessageW(h, WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
+		ASSERT_EQ(2u, recorder.m_events.size());
+		EXPECT_EQ(UINT(WM_HSCROLL), recorder.m_events[0].uMsg);
+		EXPECT_EQ(c.nCode, recorder.m_events[0].nCode);
+		EXPECT_EQ(UINT(SB_ENDSCROLL), recorder.m_events[1].nCode);
+	}
+	// The thumb dragged to the right end: the last position.
+	recorder.Clear();
+	POINT pt = Pt(bar.left + thumb.nStart + thumb.nLength / 2, y);
+	::SendMessageW(h, WM_NCLBUTTONDOWN, HTHSCROLL, ScreenLParam(pt));
+	::ScreenToClient(h, &pt);
+	::SendMessageW(h, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(pt.x + 400, pt.y));
+	ASSERT_EQ(1, recorder.Count(WM_HSCROLL, SB_THUMBTRACK));
+	EXPECT_EQ(80, recorder.m_events.back().nPos);
+	EXPECT_EQ(0, recorder.Count(WM_VSCROLL, SB_THUMBTRACK));
+	::SendMessageW(h, WM_LBUTTONUP, 0, MAKELPARAM(pt.x + 400, pt.y));
+}
