@@ -1,7 +1,9 @@
 // Entry point of Veneer.dll: an extension library of the class layer. The shared attributes of
-// the skinned controls are statics built as the library loads; nothing here starts GDI+.
+// the skinned controls are statics built as the library loads; nothing here starts GDI+. The
+// scroll-bar engine's hooks of the system's scroll-bar functions live from load to unload.
 #include "VeneerDefs.h"
 #include "VeneerModule.h"
+#include "ScrollSkin.h"
 #include <afxext.h>
 
 static AFX_EXTENSION_MODULE VeneerDLL = { FALSE, NULL, NULL, NULL, NULL };
@@ -13,9 +15,11 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE hInstance, DWORD dwReason, LPVOID lpRes
 		if (!AfxInitExtensionModule(VeneerDLL, hInstance))
 			return FALSE;
 		new CDynLinkLibrary(VeneerDLL);
+		ScrollApiHooksInstall();
 	}
 	else if (dwReason == DLL_PROCESS_DETACH)
 	{
+		ScrollApiHooksRemove();
 		AfxTermExtensionModule(VeneerDLL);
 	}
 	return TRUE;
