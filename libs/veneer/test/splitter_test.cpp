@@ -350,4 +350,14 @@ TEST_F(SplitterTest, SubclassedStatic)
 	ExpectNoTracker();
 }
 
+// Commands that reach the bar (from windows it holds) go on to its parent.
+TEST_F(SplitterTest, CommandsGoOnToTheParent)
+{
+	Make(SplitterType_Vor);
+	m_splitter.SendMessage(WM_COMMAND, MAKEWPARAM(77, BN_CLICKED), 0);
+	ASSERT_EQ(1u, m_parent.m_commands.size());
+	EXPECT_EQ(77u, m_parent.m_commands[0].first);
+	EXPECT_EQ(UINT(BN_CLICKED), m_parent.m_commands[0].second);
+}
+
 } // namespace
