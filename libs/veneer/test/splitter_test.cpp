@@ -2,6 +2,7 @@
 // told, a drop in place, a drag cut short by a lost focus or a lost capture, the tracker on the
 // screen while dragging and nothing of it afterwards, the cursor shapes, and the bar's colours.
 #include "controls_test_util.h"
+#include <memory>
 #include <tuple>
 
 using namespace ctltest;
@@ -20,6 +21,26 @@ public:
 	bool Dragging() const { return m_bMouseDown; }
 	CRect Tracker() const { return m_rcDrawLine; }
 };
+
+// A control that can take the focus and shows only the parent's background.
+class FocusTaker : public CWnd
+{
+protected:
+	afx_msg BOOL OnEraseBkgnd(CDC* pDC)
+	{
+		CRect rc;
+		GetClientRect(&rc);
+		pDC->FillSolidRect(&rc, kBack);
+		return TRUE;
+	}
+	afx_msg void OnPaint() { CPaintDC dc(this); }
+	DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(FocusTaker, CWnd)
+	ON_WM_ERASEBKGND()
+	ON_WM_PAINT()
+END_MESSAGE_MAP()
 
 class RecordingSink : public ISplitterEvent
 {
@@ -241,25 +262,45 @@ TEST_F(SplitterTest, TheTrackerInvertsTheScreenWhileDragging)
 	ExpectNoTracker();
 }
 
-// The focus going to another window mid-drag (as when the user switches windows) ends the drag:
-// no tracker left, the capture given back, no move and no event when the button comes up.
+// The focus going elsewhere mid-drag ends the drag: to another top-level window (as when the
+// user switches windows) or to another control of the same parent, which leaves the capture
+// where it is. No tracker is left, the capture is given back, and the button coming up neither
+// moves the bar nor tells the owner.
 TEST_F(SplitterTest, LosingTheFocusMidDragLeavesNothing)
 {
-	Make(SplitterType_Vor);
-	const CRect rcBefore = BarRect();
-	StartDrag(CPoint(600, 150));
-	ParentWindow other(CRect(1150, 900, 1250, 1000));
-	other.SetFocus();
-	EXPECT_TRUE(kivo_test::PumpUntil([&] { return !m_splitter.Dragging(); }, 3000));
-	EXPECT_TRUE(::GetCapture() == NULL);
-	m_parent.SetForegroundWindow();
-	ExpectNoTracker();
-	Press(MOUSEEVENTF_LEFTUP);
-	ASSERT_TRUE(ButtonUp());
-	kivo_test::PumpUntil([] { return ::GetQueueStatus(QS_MOUSE) == 0; }, 1000);
-	EXPECT_TRUE(m_sink.m_events.empty());
-	EXPECT_EQ(rcBefore, BarRect());
-	ExpectNoTracker();
+	for (bool bOtherWindow : { true, false })
+	{
+		SCOPED_TRACE(bOtherWindow ? "another window" : "a sibling control");
+		Make(SplitterType_Vor);
+		FocusTaker sibling;
+		ASSERT_TRUE(sibling.Create(NULL, NULL, WS_VISIBLE, CRect(700, 700, 800, 720), &m_parent, 1));
+		const CRect rcBefore = BarRect();
+		StartDrag(CPoint(600, 150), bOtherWindow ? 0 : 40);
+		{
+			std::unique_ptr<ParentWindow> pOther;
+			if (bOtherWindow)
+			{
+				pOther.reset(new ParentWindow(CRect(1150, 900, 1250, 1000)));
+				pOther->SetFocus();
+			}
+			else
+			{
+				sibling.SetFocus();
+			}
+			EXPECT_TRUE(kivo_test::PumpUntil([&] { return !m_splitter.Dragging(); }, 3000));
+			EXPECT_TRUE(::GetCapture() != m_splitter.m_hWnd);
+			m_parent.SetForegroundWindow();
+			ExpectNoTracker();
+			Press(MOUSEEVENTF_LEFTUP);
+			ASSERT_TRUE(ButtonUp());
+			kivo_test::PumpUntil([] { return ::GetQueueStatus(QS_MOUSE) == 0; }, 1000);
+		}
+		EXPECT_TRUE(m_sink.m_events.empty());
+		EXPECT_EQ(rcBefore, BarRect());
+		ExpectNoTracker();
+		sibling.DestroyWindow();
+		m_splitter.DestroyWindow();
+	}
 }
 
 // Another window taking the mouse mid-drag ends the drag the same way.
