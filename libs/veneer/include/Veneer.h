@@ -17,3 +17,5 @@
 #include "SkinLayered.h"
 #include "SkintDPI.h"
 #include "SkinButton.h"
+#include "SkinTabCtrl.h"
+#include "SkinSplitter.h"

@@ -47,3 +47,9 @@ add_dependencies(afx_app_test afxtest_app)
 
 # Tests that read what the display shows or move the mouse take the display in turn.
 set_tests_properties(afx_window_test afx_dialog_test PROPERTIES RESOURCE_LOCK kivo_display)
+
+# The tab control and tool tip wrappers; the tip test moves the display's pointer.
+kivo_add_test(afx_tabctrl_test
+  SOURCES ${AFX_WINDOW_TEST_DIR}/tabctrl_test.cpp ${AFX_WINDOW_TEST_DIR}/res/tabctrl_test.rc
+  LIBS Afx comctl32)
+set_tests_properties(afx_tabctrl_test PROPERTIES RESOURCE_LOCK kivo_display)
