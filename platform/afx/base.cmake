@@ -7,6 +7,7 @@ set(AFX_BASE_SOURCES
   ${CMAKE_CURRENT_SOURCE_DIR}/src/base/string.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/base/stringa.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/base/handlemap.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/src/base/dllmain.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/base/collections.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/base/time.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/base/file.cpp

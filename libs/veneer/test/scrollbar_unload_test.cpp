@@ -26,16 +26,6 @@ std::vector<BYTE> Prologue(const char* pszName)
 
 typedef BOOL (WINAPI* AttachFunction)(HWND, HBITMAP);
 
-// The class layer stays loaded for the whole program: unloading Afx.dll leaves its per-thread
-// clean-up callbacks registered, and they would run in freed code when a thread ends. What is
-// unloaded and checked here is Veneer.dll itself.
-class ClassLayerPinned : public ::testing::Environment
-{
-public:
-	void SetUp() override { ASSERT_NE(nullptr, ::LoadLibraryW(L"Afx.dll")); }
-};
-::testing::Environment* const g_pPinned = ::testing::AddGlobalTestEnvironment(new ClassLayerPinned);
-
 // A plain window with a vertical bar at range 0..99, page 10, position 30.
 HWND CreatePane()
 {

@@ -32,3 +32,8 @@ kivo_add_test(test_afx_gdi
 kivo_add_test(test_afx_sync
   SOURCES ${AFX_BASE_TEST_DIR}/sync_test.cpp
   LIBS Afx)
+
+# The library unloaded by a program that does not link it.
+kivo_add_test(test_afx_unload
+  SOURCES ${AFX_BASE_TEST_DIR}/unload_test.cpp)
+add_dependencies(test_afx_unload Afx)

@@ -1,6 +1,7 @@
 // The per-thread maps from Win32 handles to wrapper objects.
 #include "afx.h"
 #include "afxhandle.h"
+#include "threadslots.h"
 
 #include <new>
 #include <unordered_map>
@@ -161,6 +162,19 @@ BOOL CALLBACK AllocFlsIndex(PINIT_ONCE, PVOID, PVOID*)
 	g_flsIndex = FlsAlloc(FreeThreadMaps);
 	return TRUE;
 }
+
+} // namespace
+
+// Gives the thread maps' slot back when the library is unloaded, so that no thread that ends
+// later calls a clean-up routine in freed code.
+void AfxFreeThreadMapSlot()
+{
+	if (g_flsIndex != FLS_OUT_OF_INDEXES)
+		FlsFree(g_flsIndex);
+	g_flsIndex = FLS_OUT_OF_INDEXES;
+}
+
+namespace {
 
 ThreadMaps* GetThreadMaps(BOOL bCreate)
 {

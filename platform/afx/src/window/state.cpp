@@ -1,6 +1,7 @@
 // Module state, thread state and the extension-library chain.
 #include "afxwin.h"
 #include "wndinternal.h"
+#include "../base/threadslots.h"
 
 namespace {
 
@@ -31,10 +32,19 @@ void WINAPI FreeThreadState(void* pData)
 	delete pState;
 }
 
+DWORD g_threadStateIndex = FLS_OUT_OF_INDEXES;
+INIT_ONCE g_threadStateOnce = INIT_ONCE_STATIC_INIT;
+
+BOOL CALLBACK AllocThreadStateIndex(PINIT_ONCE, PVOID, PVOID*)
+{
+	g_threadStateIndex = ::FlsAlloc(FreeThreadState);
+	return TRUE;
+}
+
 DWORD ThreadStateIndex()
 {
-	static const DWORD s_index = ::FlsAlloc(FreeThreadState);
-	return s_index;
+	::InitOnceExecuteOnce(&g_threadStateOnce, AllocThreadStateIndex, NULL, NULL);
+	return g_threadStateIndex;
 }
 
 class ChainLock
@@ -64,6 +74,14 @@ bool HasResource(HINSTANCE hInst, LPCTSTR lpszName, LPCTSTR lpszType)
 }
 
 } // namespace
+
+// Gives the thread states' slot back when the library is unloaded (see AfxFreeThreadMapSlot).
+void AfxFreeThreadStateSlot()
+{
+	if (g_threadStateIndex != FLS_OUT_OF_INDEXES)
+		::FlsFree(g_threadStateIndex);
+	g_threadStateIndex = FLS_OUT_OF_INDEXES;
+}
 
 AFX_MODULE_STATE* AFXAPI AfxGetModuleState()
 {
