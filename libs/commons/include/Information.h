@@ -23,7 +23,7 @@ public:
 
 	// Caption "系统提示". Returns the id of the button that ended the box.
 	int ShowMessageBox(LPCTSTR pszString, UINT uType = MB_OK, UINT nElapse = 0);
-	int ShowMessageBox(LPCTSTR pszCaption, LPCTSTR pszString, UINT uType = MB_OK, UINT nElapse = 0);
+	int ShowMessageBox(LPCTSTR pszCaption, LPCTSTR pszString, UINT uType, UINT nElapse);
 
 	virtual BOOL OnInitDialog();
 
