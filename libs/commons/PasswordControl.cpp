@@ -124,6 +124,7 @@ BEGIN_MESSAGE_MAP(CPasswordKeyboard, CDialog)
 	ON_WM_NCPAINT()
 	ON_WM_LBUTTONDOWN()
 	ON_WM_LBUTTONUP()
+	ON_WM_LBUTTONDBLCLK()
 	ON_WM_SETCURSOR()
 	ON_WM_KILLFOCUS()
 END_MESSAGE_MAP()
@@ -414,6 +415,11 @@ void CPasswordKeyboard::OnLButtonDown(UINT nFlags, CPoint point)
 		m_bMouseDown = TRUE;
 		RedrawKeyboard();
 	}
+}
+
+void CPasswordKeyboard::OnLButtonDblClk(UINT nFlags, CPoint point)
+{
+	OnLButtonDown(nFlags, point);
 }
 
 void CPasswordKeyboard::OnLButtonUp(UINT nFlags, CPoint point)

@@ -115,6 +115,19 @@ CSize MeasureText(HWND hBox, const wchar_t* pszText)
 	return CSize(rc.right - rc.left, rc.bottom - rc.top);
 }
 
+// The box and its buttons painted now.
+void ShowAll(HWND hBox)
+{
+	::RedrawWindow(hBox, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+	PumpUntil([&] { return ::GetUpdateRect(hBox, NULL, FALSE) == FALSE; }, 2000);
+}
+
+// The text is drawn in RGB(10, 10, 10); smoothed edges are lighter, but the body is light.
+bool IsInk(COLORREF cr)
+{
+	return GetRValue(cr) < 110 && GetGValue(cr) < 110 && GetBValue(cr) < 110;
+}
+
 // The icon as the box should draw it over its body, compared with what the display shows.
 int IconMismatches(const DibTarget& shot, int y, LPCWSTR pszIcon)
 {
@@ -254,13 +267,14 @@ TEST_F(InformationTest, LayoutFollowsTheMeasuredText)
 				rc.OffsetRect(-rcWindow.left, -rcWindow.top);
 				buttons.push_back(std::make_pair(rc, b.second));
 			}
-			// Where the text's colour shows, right of the icon and above the buttons.
-			PumpUntil([&] { return ::GetUpdateRect(hBox, NULL, FALSE) == FALSE; }, 2000);
+			// Where the text's ink shows, below the caption band, right of the icon and above
+			// the buttons, inside the frame.
+			ShowAll(hBox);
 			DibTarget shot(rcWindow.Width(), rcWindow.Height());
 			Capture(hBox, shot);
-			for (int y = 0; y < rcWindow.Height() - 40; ++y)
-				for (int x = 56; x < rcWindow.Width(); ++x)
-					if (shot.At(x, y) == RGB(10, 10, 10))
+			for (int y = T; y < rcWindow.Height() - 40; ++y)
+				for (int x = 56; x < rcWindow.Width() - R; ++x)
+					if (IsInk(shot.At(x, y)))
 					{
 						rcInk.left = std::min<LONG>(rcInk.left, x);
 						rcInk.right = std::max<LONG>(rcInk.right, x + 1);
@@ -317,7 +331,7 @@ TEST_F(InformationTest, IconFollowsBits4To7)
 		int nMismatches = -1, nOtherMismatches = -1;
 		BoxWatcher watcher;
 		watcher.onShown = [&](HWND hBox) {
-			PumpUntil([&] { return ::GetUpdateRect(hBox, NULL, FALSE) == FALSE; }, 2000);
+			ShowAll(hBox);
 			CRect rcWindow;
 			::GetWindowRect(hBox, &rcWindow);
 			DibTarget shot(rcWindow.Width(), rcWindow.Height());
@@ -455,7 +469,7 @@ TEST_F(InformationTest, Screenshot)
 	COLORREF crBody = 0, crButton = 0;
 	BoxWatcher watcher;
 	watcher.onShown = [&](HWND hBox) {
-		PumpUntil([&] { return ::GetUpdateRect(hBox, NULL, FALSE) == FALSE; }, 2000);
+		ShowAll(hBox);
 		CRect rcWindow;
 		::GetWindowRect(hBox, &rcWindow);
 		DibTarget shot(rcWindow.Width(), rcWindow.Height());
@@ -465,7 +479,7 @@ TEST_F(InformationTest, Screenshot)
 		nIconMismatches = IconMismatches(shot, (rcText.top + rcText.bottom) / 2 - 16, IDI_QUESTION);
 		for (int y = rcText.top; y < rcText.bottom; ++y)
 			for (int x = rcText.left; x < rcText.right; ++x)
-				if (shot.At(x, y) == RGB(10, 10, 10)) ++nTextPixels;
+				if (IsInk(shot.At(x, y))) ++nTextPixels;
 		crBody = shot.At(rcWindow.Width() / 2, rcText.bottom + 8);
 		CRect rcButton;
 		::GetWindowRect(::GetDlgItem(hBox, IDOK), &rcButton);

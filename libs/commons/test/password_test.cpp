@@ -344,6 +344,27 @@ TEST_F(PasswordTest, CapsByClicksTogglesTheSystemsCapsLock)
 	EXPECT_EQ(keyboard.GetKeyCharacter(2, 5, false), ch[0]);
 }
 
+// A key clicked twice in quick succession (the second press arrives as a double click) types
+// twice; so does Shift, which is then off again.
+TEST_F(PasswordTest, SameKeyTwiceInQuickSuccession)
+{
+	ASSERT_TRUE(OpenKeyboard());
+	CPasswordKeyboard& keyboard = m_Control.GetPasswordKeyboard();
+	const CRect rc = keyboard.GetKeyRect(2, 4);
+	const POINT pt = ScreenPoint(Keyboard(), rc.left + 3, rc.top + 3);
+	Click(pt);
+	Click(pt);
+	const std::wstring expected(2, keyboard.GetKeyCharacter(2, 4, false));
+	EXPECT_TRUE(PumpUntil([&] { return EditText() == expected; }, 3000)) << EditText().size();
+
+	const CRect rcShift = keyboard.GetKeyRect(4, 1);
+	const POINT ptShift = ScreenPoint(Keyboard(), rcShift.left + 3, rcShift.top + 3);
+	Click(ptShift);
+	ASSERT_TRUE(PumpUntil([&] { return keyboard.IsShiftActive(); }));
+	Click(ptShift);
+	EXPECT_TRUE(PumpUntil([&] { return !keyboard.IsShiftActive(); }, 3000));
+}
+
 // The arrangement: every key keeps its pair of characters, and two keyboards built after the same
 // seed of the C library's generator differ (a shuffle drawn from it would repeat).
 TEST_F(PasswordTest, KeysAreShuffledFromASecureSource)
@@ -424,15 +445,28 @@ TEST_F(PasswordTest, ScreenshotOfTheField)
 	DibTarget shot(rcWindow.Width(), rcWindow.Height());
 	Capture(m_Control.GetSafeHwnd(), shot);
 	EXPECT_TRUE(SaveBitmap(shot, "commons_password_control.bmp"));
-	// The stars are drawn in the edit (dark pixels), the given text nowhere.
-	int nDark = 0;
+	// Eight stars in the edit: along the row that crosses them, eight runs of ink.
 	CRect rcEdit;
 	m_Control.GetPasswordEdit().GetWindowRect(&rcEdit);
 	rcEdit.OffsetRect(-rcWindow.left, -rcWindow.top);
+	int nBestRow = -1, nBestInk = 0;
 	for (int y = rcEdit.top; y < rcEdit.bottom; ++y)
+	{
+		int nInk = 0;
 		for (int x = rcEdit.left; x < rcEdit.right; ++x)
-			if (GetRValue(shot.At(x, y)) < 100) ++nDark;
-	EXPECT_GT(nDark, 8);
+			if (GetRValue(shot.At(x, y)) < 230) ++nInk;
+		if (nInk > nBestInk) { nBestInk = nInk; nBestRow = y; }
+	}
+	ASSERT_GE(nBestRow, 0);
+	int nRuns = 0;
+	bool bInRun = false;
+	for (int x = rcEdit.left; x < rcEdit.right; ++x)
+	{
+		const bool bInk = GetRValue(shot.At(x, nBestRow)) < 230;
+		if (bInk && !bInRun) ++nRuns;
+		bInRun = bInk;
+	}
+	EXPECT_EQ(8, nRuns);
 
 	m_Control.SetDrawBorad(false);
 	EXPECT_TRUE(shows(0, 0, crBack));
@@ -484,14 +518,20 @@ TEST_F(PasswordTest, ScreenshotOfTheKeyboard)
 	EXPECT_TRUE(frameShown(keyboard.GetKeyRect(3, 12), keys, 0, 22));
 	EXPECT_TRUE(frameShown(keyboard.GetKeyRect(4, 1), shift, 1, 34));   // Shift lit
 	EXPECT_TRUE(frameShown(keyboard.GetKeyRect(4, 2), shift, 0, 34));   // Caps not
-	// With Shift on, rows 0 and 1 show their shifted characters in black.
+	// With Shift on, the letter rows show their capitals in black and the small letters in grey.
 	int nBlackUpperRight = 0, nBlackLowerLeft = 0;
-	for (WORD wColumn = 0; wColumn < 10; ++wColumn)
+	for (WORD wKey = 0; wKey < 26; ++wKey)
 	{
-		const CRect rc = keyboard.GetKeyRect(1, wColumn);
+		const CRect rc = keyboard.GetKeyRect(WORD(2 + wKey / 13), WORD(wKey % 13));
 		for (int y = rc.top; y < rc.bottom; ++y)
 			for (int x = rc.left; x < rc.right; ++x)
-				if (shot.At(x, y) == RGB(0, 0, 0)) (x >= rc.left + 13 && y < rc.top + 13 ? nBlackUpperRight : nBlackLowerLeft)++;
+			{
+				// Black text is darker than the grey of the inactive characters even where it
+				// is smoothed.
+				const COLORREF cr = shot.At(x, y);
+				if (GetRValue(cr) < 110 && GetGValue(cr) < 110 && GetBValue(cr) < 110)
+					(x >= rc.left + 13 && y < rc.top + 13 ? nBlackUpperRight : nBlackLowerLeft)++;
+			}
 	}
 	EXPECT_GT(nBlackUpperRight, 10);
 	EXPECT_EQ(0, nBlackLowerLeft);
