@@ -34,6 +34,9 @@ inline CSkinResourceManager& Resources()
 
 inline HINSTANCE CommonsModule() { return ::GetModuleHandleW(L"Commons.dll"); }
 
+// Left-button releases this thread's pump has taken, so that a click can wait for its end.
+inline LONG g_nButtonUps = 0;
+
 // Dispatches this thread's messages as a program's loop does (the windows' PreTranslateMessage
 // first) until the condition holds or the time is up.
 inline bool PumpUntil(const std::function<bool()>& condition, DWORD dwTimeOut = 5000)
@@ -45,6 +48,7 @@ inline bool PumpUntil(const std::function<bool()>& condition, DWORD dwTimeOut = 
 		MSG msg;
 		while (::PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE))
 		{
+			if (msg.message == WM_LBUTTONUP) ++g_nButtonUps;
 			if (!CWnd::WalkPreTranslateTree(NULL, &msg))
 			{
 				::TranslateMessage(&msg);
@@ -81,6 +85,14 @@ inline void Click(POINT ptScreen)
 	inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
 	inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
 	::SendInput(2, inputs, sizeof(INPUT));
+}
+
+// A click whose release has been handled when it returns.
+inline bool ClickAndWait(POINT ptScreen)
+{
+	const LONG nBefore = g_nButtonUps;
+	Click(ptScreen);
+	return PumpUntil([&] { return g_nButtonUps > nBefore; }, 3000);
 }
 
 // A key pressed and released through the input queue.

@@ -105,9 +105,7 @@ protected:
 	{
 		CPasswordKeyboard& keyboard = m_Control.GetPasswordKeyboard();
 		const CRect rc = keyboard.GetKeyRect(wRow, wColumn);
-		Click(ScreenPoint(Keyboard(), rc.left + 3, rc.top + 3));
-		PumpUntil([&] { return (::GetAsyncKeyState(VK_LBUTTON) & 0x8000) == 0 && ::GetCapture() == NULL; }, 2000);
-		PumpUntil([] { return false; }, 0);
+		EXPECT_TRUE(ClickAndWait(ScreenPoint(Keyboard(), rc.left + 3, rc.top + 3)));
 	}
 
 	// Clicks a character key and waits for the edit to grow by one character.
@@ -262,13 +260,15 @@ TEST_F(PasswordTest, EveryKeyTypesItsCharacter)
 	}
 	// Past the last key, and in the gap between two keys, nothing is typed.
 	const std::wstring before = EditText();
-	const CRect rcFirst = keyboard.GetKeyRect(2, 0);
-	Click(ScreenPoint(Keyboard(), rcFirst.right, rcFirst.top + 5));
-	ClickKey(1, 10);
-	CRect rcLast = keyboard.GetKeyRect(3, 12);
-	Click(ScreenPoint(Keyboard(), rcLast.right + 4, rcLast.top + 5));
-	PumpUntil([] { return false; }, 300);
-	EXPECT_EQ(before, EditText());
+	const CRect rcFirst = keyboard.GetKeyRect(2, 0), rcBelow = keyboard.GetKeyRect(3, 0);
+	const CRect rcLast = keyboard.GetKeyRect(3, 12);
+	const POINT misses[] = { { rcFirst.right, rcFirst.top + 5 }, { rcFirst.left + 5, rcBelow.top - 1 },
+		{ rcLast.right + 4, rcLast.top + 5 }, { 4, 4 } };
+	for (const POINT& pt : misses)
+	{
+		EXPECT_TRUE(ClickAndWait(ScreenPoint(Keyboard(), pt.x, pt.y)));
+		EXPECT_EQ(before, EditText()) << pt.x << "," << pt.y;
+	}
 }
 
 TEST_F(PasswordTest, ShiftAndBackspaceByClicks)
