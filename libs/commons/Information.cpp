@@ -11,7 +11,8 @@ const INT BUTTON_WIDTH = 70;
 const INT BUTTON_HEIGHT = 22;
 const INT BUTTON_STEP = 90;
 const COLORREF TEXT_COLOUR = RGB(10, 10, 10);
-const UINT TEXT_FORMAT = DT_EXPANDTABS | DT_NOCLIP | DT_WORD_ELLIPSIS;
+// The text is shown as it is: an ampersand is a character, no mnemonic prefix.
+const UINT TEXT_FORMAT = DT_EXPANDTABS | DT_NOCLIP | DT_WORD_ELLIPSIS | DT_NOPREFIX;
 // The caption with the count-down is cut to this many characters.
 const size_t COUNTDOWN_CAPTION_CHARS = 31;
 

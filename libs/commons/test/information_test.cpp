@@ -103,13 +103,14 @@ std::vector<std::pair<std::wstring, UINT>> Buttons(HWND hBox)
 	return buttons;
 }
 
-// The text as the box measures it: its skin font, lines broken only at line breaks.
+// The text as the box measures it: its skin font, lines broken only at line breaks, every
+// character shown (an ampersand too).
 CSize MeasureText(HWND hBox, const wchar_t* pszText)
 {
 	HDC hDC = ::GetDC(hBox);
 	HGDIOBJ hOld = ::SelectObject(hDC, Resources().GetDefaultFont().GetSafeHandle());
 	RECT rc = { 0, 0, 600, 600 };
-	::DrawTextW(hDC, pszText, -1, &rc, DT_CALCRECT | DT_EXPANDTABS | DT_NOCLIP | DT_WORD_ELLIPSIS);
+	::DrawTextW(hDC, pszText, -1, &rc, DT_CALCRECT | DT_EXPANDTABS | DT_NOCLIP | DT_WORD_ELLIPSIS | DT_NOPREFIX);
 	::SelectObject(hDC, hOld);
 	::ReleaseDC(hBox, hDC);
 	return CSize(rc.right - rc.left, rc.bottom - rc.top);
@@ -125,7 +126,7 @@ void ShowAll(HWND hBox)
 // The text is drawn in RGB(10, 10, 10); smoothed edges are lighter, but the body is light.
 bool IsInk(COLORREF cr)
 {
-	return GetRValue(cr) < 110 && GetGValue(cr) < 110 && GetBValue(cr) < 110;
+	return GetRValue(cr) < 170 && GetGValue(cr) < 170 && GetBValue(cr) < 170;
 }
 
 // The icon as the box should draw it over its body, compared with what the display shows.
@@ -245,12 +246,14 @@ TEST_F(InformationTest, LayoutFollowsTheMeasuredText)
 		{ L"三个按钮", MB_YESNOCANCEL },
 		{ L"第一行\n第二行比第一行长一些\n第三行", MB_OKCANCEL | MB_ICONWARNING },
 		{ L"百分号 %s %d %n 原样显示", MB_OK },
+		{ L"&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&&", MB_OK },
+		{ L"甲&乙&&丙 &\t制表 && 等等等等等等等等等等等等", MB_YESNO },
 	};
 	const tagEncircleInfo& insets = CSkinDialog::m_SkinAttribute.m_EncircleInfoClient;
 	const int T = insets.nTBorder, B = insets.nBBorder, L = insets.nLBorder, R = insets.nRBorder;
 	for (const LayoutCase& c : cases)
 	{
-		SCOPED_TRACE(::testing::Message() << c.uType);
+		SCOPED_TRACE(::testing::Message() << "case " << (&c - cases));
 		CInformation box;
 		CSize text(0, 0);
 		CRect rcWindow, rcText, rcInk(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
