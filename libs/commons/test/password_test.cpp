@@ -470,6 +470,14 @@ TEST_F(PasswordTest, ScreenshotOfTheField)
 
 	m_Control.SetDrawBorad(false);
 	EXPECT_TRUE(shows(0, 0, crBack));
+
+	// Disabled: the border in the edit's disabled border colour and the body in the dialog's
+	// colour.
+	m_Control.SetDrawBorad(true);
+	m_Control.EnableWindow(FALSE);
+	m_Control.RedrawWindow(NULL, NULL, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+	EXPECT_TRUE(shows(0, 0, CSkinEdit::m_SkinAttribute.m_crDisableBorder));
+	EXPECT_TRUE(shows(2, 2, CSkinDialog::m_SkinAttribute.m_crBackGround));
 }
 
 // The keyboard's picture: the background, the keys' normal frame, the hovered key's frame and the
