@@ -10,8 +10,8 @@ Sets and where they go:
                                 pieces (BMP, 24 bits), the window frame pieces (PNG, RGBA)
                                 and the link cursor (.cur)
     commons  libs/commons/res/  the chat target bar, the on-screen keyboard's keys and
-                                background, the user status icons, the password field's
-                                keyboard button and the keyboard's key cursor (.cur)
+                                background, the user status icons
+                                the password field's keyboard button, the key cursor (.cur)
     lobby    lobby/res/         the main frame's border, title and navigation buttons, the
                                 view tabs, the web toolbar, the own-user panel, the download
                                 rows, the logon progress strip, the skin colour picker and
