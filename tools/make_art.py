@@ -11,6 +11,7 @@ Sets and where they go:
                                 and the link cursor (.cur)
     commons  libs/commons/res/  the chat target bar, the on-screen keyboard's keys and
                                 background, the user status icons
+                                the password field's keyboard button, the key cursor (.cur)
     lobby    lobby/res/         the main frame's border, title and navigation buttons, the
                                 view tabs, the web toolbar, the own-user panel, the download
                                 rows, the logon progress strip, the skin colour picker and
@@ -612,6 +613,22 @@ def commons_status_icons():
     return img
 
 
+def commons_keyboard_glyph(d, box, ink, state):
+    """A small keyboard: a frame with two rows of key dots and a space bar."""
+    x0, y0, x1, y1 = box
+    dy = 1 if state == 1 else 0
+    d.rectangle([x0 + 2, y0 + 4 + dy, x1 - 3, y1 - 5 + dy], outline=ink)
+    for row in range(2):
+        for col in range(4):
+            d.point((x0 + 4 + col * 3, y0 + 6 + row * 2 + dy), fill=ink)
+    d.line([(x0 + 6, y1 - 7 + dy), (x1 - 7, y1 - 7 + dy)], fill=ink)
+
+
+def commons_key_cursor():
+    """Cursor 3010, 32 x 32: the pointing hand over the keyboard's keys."""
+    return link_cursor()
+
+
 def make_commons(root):
     folder = "libs/commons/res"
     out = []
@@ -624,6 +641,14 @@ def make_commons(root):
     out.append(save(commons_key(47, 22, "\u2190"), folder, "key_back_2012.bmp", root))
     out.append(save(commons_keyboard_back(), folder, "keyboard_2013.bmp", root))
     out.append(save(commons_status_icons(), folder, "user_status_3013.bmp", root))
+    # The password field's keyboard button: five state frames of 17 x 18.
+    out.append(save(skin_strip(17, 18, glyph=commons_keyboard_glyph), folder, "keyboard_button_2008.bmp",
+                    root))
+    img, hotspot = commons_key_cursor()
+    path = os.path.join(root, folder, "key_hand_3010.cur")
+    with open(path, "wb") as f:
+        f.write(cursor_bytes(img, hotspot))
+    out.append(path)
     return out
 
 

@@ -7,3 +7,6 @@
 #include "MissionItem.h"
 #include "MissionSocket.h"
 #include "MissionManager.h"
+#include "Information.h"
+#include "SystemTrayIcon.h"
+#include "PasswordControl.h"
