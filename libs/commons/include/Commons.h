@@ -7,3 +7,5 @@
 #include "MissionItem.h"
 #include "MissionSocket.h"
 #include "MissionManager.h"
+#include "UserInformation.h"
+#include "UserItemElement.h"
