@@ -505,6 +505,17 @@ bool CUserInformation::WriteCompanionFile(const tagCompanionInfo* pCompanionInfo
 	}
 	if (bWritten)
 	{
+		// A file made read-only is not to be changed (not every file system refuses to
+		// replace one by itself).
+		DWORD dwAttributes = GetFileAttributesW(szPath);
+		if (dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & FILE_ATTRIBUTE_READONLY) != 0)
+		{
+			TraceFailure(L"the file is read-only", HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED));
+			bWritten = false;
+		}
+	}
+	if (bWritten)
+	{
 		bWritten = MoveFileExW(szNewPath, szPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
 		if (!bWritten) TraceFailure(L"the new file cannot replace the old one", HRESULT_FROM_WIN32(GetLastError()));
 	}
