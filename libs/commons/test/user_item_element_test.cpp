@@ -380,8 +380,20 @@ bool RegionIs(const CImage& image, int left, int top, int right, int bottom, COL
 	return true;
 }
 
+// The right end of the line's text: the last column that is not background.
+int LineEnd(const CImage& image, int line);
+
 // The five lines' rows.
 const int kLineTop[5] = { 5, 25, 45, 65, 85 };
+
+int LineEnd(const CImage& image, int line)
+{
+	const COLORREF crBack = CSkinMenuKernel::m_SkinAttribute.m_crNormalBack;
+	for (int x = NAME_CARD_CX - 1; x >= 0; x--)
+		for (int y = kLineTop[line]; y < kLineTop[line] + 12; y++)
+			if (CardPixel(image, x, y) != crBack) return x;
+	return -1;
+}
 
 TEST(UserItemElementDrawing, NameCardLinesFollowTheUsersData)
 {
@@ -466,9 +478,17 @@ TEST(UserItemElementDrawing, NameCardShowsOutsideTextAsTextAndCutsIt)
 	CImage formats, literal, mnemonic, plain;
 	MakeCard(formats, L"Master", L"Member", L"Kind", L"%s%n%s%n%s");
 	ASSERT_FALSE(formats.IsNull());
-	MakeCard(mnemonic, L"Master", L"Member", L"Kind", L"A&&B");
-	MakeCard(plain, L"Master", L"Member", L"Kind", L"A&B");
-	EXPECT_FALSE(SameRegion(mnemonic, plain, 0, 20)) << "'&' is no mnemonic prefix";
+	// Four more '&' move the rest of the line by four of their widths (as mnemonic marks,
+	// "&&" would show one '&').
+	MakeCard(mnemonic, L"Master", L"Member", L"Kind", L"&&&&&&&&");
+	MakeCard(plain, L"Master", L"Member", L"Kind", L"&&&&");
+	DibTarget probe(10, 10);
+	HGDIOBJ hOld = SelectObject(probe.dc(), Resources().GetDefaultFont().GetSafeHandle());
+	SIZE size = {};
+	GetTextExtentPoint32W(probe.dc(), L"&&&&", 4, &size);
+	SelectObject(probe.dc(), hOld);
+	ASSERT_GT(size.cx, 0);
+	EXPECT_EQ(LineEnd(plain, 0) + size.cx, LineEnd(mnemonic, 0)) << "'&' is no mnemonic mark";
 
 	// A signature longer than its line ends within the line.
 	CImage longSign;
