@@ -515,6 +515,194 @@ TEST_F(CompanionStoreTest, ANewFileThatCannotBeMadeLeavesTheOldOneAsItWas)
 	EXPECT_EQ(RecordBytes(7, 707, 2, L"changed", L"renamed"), InfoBytes(Store.SearchCompanionInfo(7)));
 }
 
+// A budget of writes shared by a new file's streams: each write takes one; once it is spent
+// every further write fails as on a full disk, after writing half of its bytes.
+struct WriteBudget
+{
+	int nLeft;
+	int nUsed = 0;
+	bool Take()
+	{
+		if (nLeft <= 0) return false;
+		nLeft--;
+		nUsed++;
+		return true;
+	}
+};
+
+class BudgetStream : public IStream
+{
+public:
+	BudgetStream(IStream* pInner, WriteBudget* pBudget) : m_lRef(1), m_pInner(pInner), m_pBudget(pBudget) {}
+	virtual ~BudgetStream() { m_pInner->Release(); }
+	STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
+	{
+		if (riid == IID_IUnknown || riid == IID_IStream || riid == IID_ISequentialStream)
+		{
+			*ppv = static_cast<IStream*>(this);
+			AddRef();
+			return S_OK;
+		}
+		*ppv = NULL;
+		return E_NOINTERFACE;
+	}
+	STDMETHODIMP_(ULONG) AddRef() override { return ULONG(InterlockedIncrement(&m_lRef)); }
+	STDMETHODIMP_(ULONG) Release() override
+	{
+		LONG l = InterlockedDecrement(&m_lRef);
+		if (l == 0) delete this;
+		return ULONG(l);
+	}
+	STDMETHODIMP Read(void* pv, ULONG cb, ULONG* pcbRead) override { return m_pInner->Read(pv, cb, pcbRead); }
+	STDMETHODIMP Write(const void* pv, ULONG cb, ULONG* pcbWritten) override
+	{
+		if (m_pBudget->Take()) return m_pInner->Write(pv, cb, pcbWritten);
+		ULONG uHalf = 0;
+		m_pInner->Write(pv, cb / 2, &uHalf);
+		if (pcbWritten != NULL) *pcbWritten = uHalf;
+		return STG_E_MEDIUMFULL;
+	}
+	STDMETHODIMP Seek(LARGE_INTEGER d, DWORD o, ULARGE_INTEGER* p) override { return m_pInner->Seek(d, o, p); }
+	STDMETHODIMP SetSize(ULARGE_INTEGER cb) override { return m_pInner->SetSize(cb); }
+	STDMETHODIMP CopyTo(IStream* pstm, ULARGE_INTEGER cb, ULARGE_INTEGER* r, ULARGE_INTEGER* w) override { return m_pInner->CopyTo(pstm, cb, r, w); }
+	STDMETHODIMP Commit(DWORD f) override { return m_pInner->Commit(f); }
+	STDMETHODIMP Revert() override { return m_pInner->Revert(); }
+	STDMETHODIMP LockRegion(ULARGE_INTEGER o, ULARGE_INTEGER cb, DWORD t) override { return m_pInner->LockRegion(o, cb, t); }
+	STDMETHODIMP UnlockRegion(ULARGE_INTEGER o, ULARGE_INTEGER cb, DWORD t) override { return m_pInner->UnlockRegion(o, cb, t); }
+	STDMETHODIMP Stat(STATSTG* p, DWORD f) override { return m_pInner->Stat(p, f); }
+	STDMETHODIMP Clone(IStream** pp) override { *pp = NULL; return E_NOTIMPL; }
+private:
+	LONG m_lRef;
+	IStream* m_pInner;
+	WriteBudget* m_pBudget;
+};
+
+class BudgetStorage : public IStorage
+{
+public:
+	BudgetStorage(IStorage* pInner, WriteBudget* pBudget) : m_lRef(1), m_pInner(pInner), m_pBudget(pBudget) {}
+	virtual ~BudgetStorage() { m_pInner->Release(); }
+	STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
+	{
+		if (riid == IID_IUnknown || riid == IID_IStorage)
+		{
+			*ppv = static_cast<IStorage*>(this);
+			AddRef();
+			return S_OK;
+		}
+		*ppv = NULL;
+		return E_NOINTERFACE;
+	}
+	STDMETHODIMP_(ULONG) AddRef() override { return ULONG(InterlockedIncrement(&m_lRef)); }
+	STDMETHODIMP_(ULONG) Release() override
+	{
+		LONG l = InterlockedDecrement(&m_lRef);
+		if (l == 0) delete this;
+		return ULONG(l);
+	}
+	STDMETHODIMP CreateStream(const OLECHAR* pwcsName, DWORD grfMode, DWORD r1, DWORD r2, IStream** ppstm) override
+	{
+		*ppstm = NULL;
+		IStream* pInner = NULL;
+		HRESULT hr = m_pInner->CreateStream(pwcsName, grfMode, r1, r2, &pInner);
+		if (SUCCEEDED(hr)) *ppstm = new BudgetStream(pInner, m_pBudget);
+		return hr;
+	}
+	STDMETHODIMP OpenStream(const OLECHAR* pwcsName, void* r1, DWORD grfMode, DWORD r2, IStream** ppstm) override
+	{
+		return m_pInner->OpenStream(pwcsName, r1, grfMode, r2, ppstm);
+	}
+	STDMETHODIMP CreateStorage(const OLECHAR* pwcsName, DWORD grfMode, DWORD r1, DWORD r2, IStorage** ppstg) override
+	{
+		*ppstg = NULL;
+		IStorage* pInner = NULL;
+		HRESULT hr = m_pInner->CreateStorage(pwcsName, grfMode, r1, r2, &pInner);
+		if (SUCCEEDED(hr)) *ppstg = new BudgetStorage(pInner, m_pBudget);
+		return hr;
+	}
+	STDMETHODIMP OpenStorage(const OLECHAR* pwcsName, IStorage* p, DWORD grfMode, SNB snb, DWORD r, IStorage** ppstg) override
+	{
+		return m_pInner->OpenStorage(pwcsName, p, grfMode, snb, r, ppstg);
+	}
+	STDMETHODIMP CopyTo(DWORD c, const IID* rgiid, SNB snb, IStorage* pstgDest) override { return m_pInner->CopyTo(c, rgiid, snb, pstgDest); }
+	STDMETHODIMP MoveElementTo(const OLECHAR* n, IStorage* d, const OLECHAR* nn, DWORD f) override { return m_pInner->MoveElementTo(n, d, nn, f); }
+	STDMETHODIMP Commit(DWORD f) override { return m_pInner->Commit(f); }
+	STDMETHODIMP Revert() override { return m_pInner->Revert(); }
+	STDMETHODIMP EnumElements(DWORD r1, void* r2, DWORD r3, IEnumSTATSTG** pp) override { return m_pInner->EnumElements(r1, r2, r3, pp); }
+	STDMETHODIMP DestroyElement(const OLECHAR* n) override { return m_pInner->DestroyElement(n); }
+	STDMETHODIMP RenameElement(const OLECHAR* o, const OLECHAR* n) override { return m_pInner->RenameElement(o, n); }
+	STDMETHODIMP SetElementTimes(const OLECHAR* n, const FILETIME* c, const FILETIME* a, const FILETIME* m) override { return m_pInner->SetElementTimes(n, c, a, m); }
+	STDMETHODIMP SetClass(REFCLSID clsid) override { return m_pInner->SetClass(clsid); }
+	STDMETHODIMP SetStateBits(DWORD s, DWORD m) override { return m_pInner->SetStateBits(s, m); }
+	STDMETHODIMP Stat(STATSTG* p, DWORD f) override { return m_pInner->Stat(p, f); }
+private:
+	LONG m_lRef;
+	IStorage* m_pInner;
+	WriteBudget* m_pBudget;
+};
+
+// The store with its new file written through a budget of writes.
+class BudgetStore : public CUserInformation
+{
+public:
+	explicit BudgetStore(int nBudget) { m_Budget.nLeft = nBudget; }
+	WriteBudget m_Budget;
+protected:
+	HRESULT CreateTargetStorage(LPCWSTR pszPath, IStorage** ppIStorage) override
+	{
+		IStorage* pInner = NULL;
+		HRESULT hr = CUserInformation::CreateTargetStorage(pszPath, &pInner);
+		*ppIStorage = SUCCEEDED(hr) ? new BudgetStorage(pInner, &m_Budget) : NULL;
+		return hr;
+	}
+};
+
+TEST_F(CompanionStoreTest, AWriteThatFailsPartWayLeavesTheOldFileAsItWas)
+{
+	std::vector<FixtureStorage> old;
+	for (DWORD id = 1; id <= 8; id++)
+		old.push_back({ std::to_wstring(id), true, RecordBytes(id, 100 + id, 1, L"kept", L"old" + std::to_wstring(id)) });
+	BuildStore(StorePath(), old);
+	const Bytes before = ReadFileBytes(StorePath());
+	const Bytes changedRecord = RecordBytes(7, 707, 2, L"changed", L"renamed");
+
+	// Budgets from none at all upwards: every write that cannot finish leaves the old file
+	// byte for byte, no new file behind and the new values in memory; the first that suffices
+	// gives the whole file with the one record replaced.
+	bool bSucceeded = false;
+	int nFailures = 0;
+	for (int nBudget = 0; nBudget <= 200 && !bSucceeded; nBudget++)
+	{
+		SCOPED_TRACE(testing::Message() << "a budget of " << nBudget << " writes");
+		BudgetStore Store(nBudget);
+		ASSERT_TRUE(Store.LoadInformation());
+		UserItem changed(7, 707, L"renamed", L"changed");
+		tagCompanionInfo* pResult = Store.InsertCompanionInfo(changed, COMPANION_DETEST);
+		EXPECT_FALSE(FileExists(StorePath() + L".new"));
+		EXPECT_FALSE(FileExists(StorePath() + L".lock"));
+		ASSERT_NE(nullptr, Store.SearchCompanionInfo(7));
+		EXPECT_EQ(changedRecord, InfoBytes(Store.SearchCompanionInfo(7)));
+		if (pResult == NULL)
+		{
+			nFailures++;
+			ASSERT_EQ(before, ReadFileBytes(StorePath()));
+			continue;
+		}
+		bSucceeded = true;
+		StoreContent content = ReadStore(StorePath());
+		ASSERT_EQ(8u, content.storages.size());
+		for (DWORD id = 1; id <= 8; id++)
+		{
+			Bytes expected = id == 7 ? changedRecord
+				: RecordBytes(id, 100 + id, 1, L"kept", L"old" + std::to_wstring(id));
+			EXPECT_EQ(expected, content.storages[std::to_wstring(id)][L"CompanionInfo"]) << id;
+		}
+	}
+	EXPECT_TRUE(bSucceeded);
+	// The eight records of the copy and the new record: a failure at each.
+	EXPECT_GE(nFailures, 9);
+}
+
 TEST_F(CompanionStoreTest, AReadOnlyFileIsNotReplaced)
 {
 	BuildStore(StorePath(), { { L"1", true, RecordBytes(1, 11, 1, L"", L"One") } });
