@@ -10,7 +10,8 @@ Sets and where they go:
                                 pieces (BMP, 24 bits), the window frame pieces (PNG, RGBA)
                                 and the link cursor (.cur)
     commons  libs/commons/res/  the chat target bar, the on-screen keyboard's keys and
-                                background, the user status icons, the level icons
+                                background, the user status icons
+                                (and, as PNG, the user item element's level icons)
     lobby    lobby/res/         the main frame's border, title and navigation buttons, the
                                 view tabs, the web toolbar, the own-user panel, the download
                                 rows, the logon progress strip, the skin colour picker and
