@@ -12,6 +12,7 @@ Sets and where they go:
     commons  libs/commons/res/  the chat target bar, the on-screen keyboard's keys and
                                 background, the user status icons
                                 the password field's keyboard button, the key cursor (.cur)
+                                (and, as PNG, the user item element's level icons)
     lobby    lobby/res/         the main frame's border, title and navigation buttons, the
                                 view tabs, the web toolbar, the own-user panel, the download
                                 rows, the logon progress strip, the skin colour picker and
@@ -627,6 +628,20 @@ def commons_keyboard_glyph(d, box, ink, state):
 def commons_key_cursor():
     """Cursor 3010, 32 x 32: the pointing hand over the keyboard's keys."""
     return link_cursor()
+def commons_experience():
+    """"USER_EXPERIENCE", 48 x 16 (PNG, drawn as it is): the level icons, three frames of
+    16 x 16 side by side: 0 one level (a star), 1 five levels (a moon), 2 ten levels (a sun)."""
+    img = Image.new("RGBA", (48, 16), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    star = [(8, 1), (10, 6), (15, 6), (11, 9), (13, 15), (8, 11), (3, 15), (5, 9), (1, 6), (6, 6)]
+    d.polygon(star, fill=(250, 200, 40, 255), outline=(190, 120, 20, 255))
+    d.ellipse([16 + 2, 2, 16 + 13, 13], fill=(120, 170, 240, 255))
+    d.ellipse([16 + 6, 0, 16 + 15, 10], fill=(0, 0, 0, 0))
+    d.ellipse([32 + 4, 4, 32 + 11, 11], fill=(235, 80, 40, 255))
+    for (ax, ay, bx, by) in [(8, 0, 8, 3), (8, 12, 8, 15), (0, 8, 3, 8), (12, 8, 15, 8),
+                             (2, 2, 4, 4), (11, 11, 13, 13), (2, 13, 4, 11), (11, 4, 13, 2)]:
+        d.line([(32 + ax, ay), (32 + bx, by)], fill=(235, 80, 40, 255))
+    return img
 
 
 def make_commons(root):
@@ -649,6 +664,7 @@ def make_commons(root):
     with open(path, "wb") as f:
         f.write(cursor_bytes(img, hotspot))
     out.append(path)
+    out.append(save(commons_experience(), folder, "user_experience.png", root))
     return out
 
 

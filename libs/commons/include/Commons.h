@@ -10,3 +10,5 @@
 #include "Information.h"
 #include "SystemTrayIcon.h"
 #include "PasswordControl.h"
+#include "UserInformation.h"
+#include "UserItemElement.h"
