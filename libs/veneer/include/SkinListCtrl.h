@@ -1,5 +1,5 @@
-// The skinned list's shared colours and header images: the exported static
-// CSkinListCtrl::m_SkinAttribute.
+// The skinned report list (CSkinListCtrl), its header (CSkinHeaderCtrl) and their shared
+// colours and header images: the exported static CSkinListCtrl::m_SkinAttribute.
 #pragma once
 #include "SkinRenderManager.h"
 #include "SkinScrollBar.h"

@@ -183,10 +183,11 @@ TEST_F(SkinList, SetUpByCreateAndBySubclassing)
 {
 	const DWORD dwExpected = LVS_EX_INFOTIP | LVS_EX_ONECLICKACTIVATE | LVS_EX_FULLROWSELECT |
 		LVS_EX_SUBITEMIMAGES;
+	// One object, bound to a window of each route in turn.
+	PlayerList list;
 	for (bool bSubclass : { false, true })
 	{
 		SCOPED_TRACE(bSubclass ? "subclassed" : "created");
-		PlayerList list;
 		if (bSubclass)
 		{
 			HWND hList = ::CreateWindowExW(0, WC_LISTVIEWW, NULL, kListStyle, 10, 10, 300, 200,
@@ -209,6 +210,7 @@ TEST_F(SkinList, SetUpByCreateAndBySubclassing)
 		EXPECT_EQ(&list.m_SkinHeaderCtrl, CWnd::FromHandlePermanent(hHeader));
 		EXPECT_EQ(&list.m_SkinHeaderCtrl, list.GetHeaderCtrl());
 		list.DestroyWindow();
+		EXPECT_EQ(HWND(NULL), list.m_SkinHeaderCtrl.GetSafeHwnd());
 	}
 }
 
