@@ -2,6 +2,9 @@
 // report list of many rows and 6 columns scrolled a page at a time and painted at once, the
 // skinned list (owner-drawn rows, skinned header) beside the same rows in a plain
 // SysListView32, in turns in one run.
+// Also sorting the rows by a column click (the skinned list's own default comparison of the
+// column's texts) beside the plain list view sorted by a callback that compares texts it
+// already holds.
 //   veneer_list_bench.exe [ROWS] [ROUNDS]
 #include <Veneer.h>
 #include <stdio.h>
@@ -176,6 +179,32 @@ void ScrollPage(HWND hList)
 	::UpdateWindow(hList);
 }
 
+// The plain list's sort: the texts of column 1 by row data, and the direction of this sort.
+struct PlainSort
+{
+	std::vector<std::wstring> texts;
+	bool bAscending;
+};
+
+int CALLBACK ComparePlain(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSort)
+{
+	const PlainSort* pSort = reinterpret_cast<const PlainSort*>(lParamSort);
+	const int n = ::lstrcmpW(pSort->texts[lParam1 - 1].c_str(), pSort->texts[lParam2 - 1].c_str());
+	return pSort->bAscending ? n : -n;
+}
+
+// The column click as the list's parent passes it on.
+void ClickColumn(HWND hParent, HWND hList, int nColumn)
+{
+	NMLISTVIEW click = {};
+	click.hdr.hwndFrom = hList;
+	click.hdr.idFrom = UINT_PTR(::GetDlgCtrlID(hList));
+	click.hdr.code = LVN_COLUMNCLICK;
+	click.iItem = -1;
+	click.iSubItem = nColumn;
+	::SendMessageW(hParent, WM_NOTIFY, click.hdr.idFrom, reinterpret_cast<LPARAM>(&click));
+}
+
 COLORREF ClientPixel(HWND hWnd, int x, int y)
 {
 	HDC hDC = ::GetDC(hWnd);
@@ -240,6 +269,31 @@ int wmain(int argc, wchar_t** argv)
 	printf("Scrolling a page (%d rows) and painting it, %d rows, %d rounds:\n", nPage, nRows, nRounds);
 	Line("skinned list", "the plain list view", InTurns(nRounds,
 		[&](int) { ScrollPage(skinned.m_hWnd); }, [&](int) { ScrollPage(hPlain); }));
+
+	const int nSortRounds = nRounds / 20 > 0 ? nRounds / 20 : 1;
+	PlainSort plainSort;
+	for (int nRow = 0; nRow < nRows; ++nRow)
+		plainSort.texts.push_back(CellText(nRow, 1));
+	plainSort.bAscending = false;
+	printf("Sorting %d rows by column 1, each time the other way, %d rounds:\n", nRows, nSortRounds);
+	Line("skinned list, column click", "plain list view, callback", InTurns(nSortRounds,
+		[&](int) { ClickColumn(parent.m_hWnd, skinned.m_hWnd, 1); ::UpdateWindow(skinned.m_hWnd); },
+		[&](int) {
+			ListView_SortItems(hPlain, ComparePlain, reinterpret_cast<LPARAM>(&plainSort));
+			plainSort.bAscending = !plainSort.bAscending;
+			::UpdateWindow(hPlain);
+		}));
+	// Both lists hold the rows in the same order after the same number of sorts.
+	for (int nRow = 0; nRow < nRows; nRow += nRows / 10 > 0 ? nRows / 10 : 1)
+	{
+		wchar_t szPlain[64] = {};
+		ListView_GetItemText(hPlain, nRow, 1, szPlain, 64);
+		if (skinned.GetItemText(nRow, 1) != szPlain)
+		{
+			printf("  the sorted lists differ at row %d\n", nRow);
+			return 1;
+		}
+	}
 
 	// The measured paint reached the skinned list: a row shows the skin's row colour.
 	CRect rcRow;

@@ -297,6 +297,24 @@ TEST_F(SkinList, TenThousandRowsStayConsistent)
 		ASSERT_EQ(pPlayer->strName, std::wstring((LPCTSTR)list.GetItemText(nRow, 0))) << nRow;
 		ASSERT_EQ(std::to_wstring(pPlayer->nScore), std::wstring((LPCTSTR)list.GetItemText(nRow, 1))) << nRow;
 	}
+
+	// A column click as the parent passes it on sorts them all by the column's texts, many of
+	// them equal, each row keeping its own texts.
+	const std::vector<std::wstring> expectedScores = SortedTexts(Column(list, 1), false);
+	NMLISTVIEW click = {};
+	click.hdr.hwndFrom = list.m_hWnd;
+	click.hdr.idFrom = 500;
+	click.hdr.code = LVN_COLUMNCLICK;
+	click.iItem = -1;
+	click.iSubItem = 1;
+	m_parent->SendMessage(WM_NOTIFY, 500, reinterpret_cast<LPARAM>(&click));
+	EXPECT_EQ(expectedScores, Column(list, 1));
+	for (int nRow = 0; nRow < list.GetItemCount(); ++nRow)
+	{
+		const Player* pPlayer = reinterpret_cast<const Player*>(list.GetItemData(nRow));
+		ASSERT_EQ(pPlayer->strName, std::wstring((LPCTSTR)list.GetItemText(nRow, 0))) << nRow;
+		ASSERT_EQ(std::to_wstring(pPlayer->nScore), std::wstring((LPCTSTR)list.GetItemText(nRow, 1))) << nRow;
+	}
 }
 
 // Real clicks on the header: the first click sorts descending, each further click the other
