@@ -505,7 +505,11 @@ TEST_F(SkinList, HeaderFontSetsItsHeight)
 	};
 	const int nSmall = HeaderHeight();
 	EXPECT_EQ(nSmall, FirstRowTop());
+	const HGDIOBJ hSmallFont = reinterpret_cast<HGDIOBJ>(list.m_SkinHeaderCtrl.SendMessage(WM_GETFONT));
+	ASSERT_EQ(DWORD(OBJ_FONT), ::GetObjectType(hSmallFont));
 	list.m_SkinHeaderCtrl.SetItemHeight(240);
+	// The header released the font it set before.
+	EXPECT_EQ(0u, ::GetObjectType(hSmallFont));
 	const int nLarge = HeaderHeight();
 	EXPECT_GT(nLarge, nSmall + 6);
 	EXPECT_EQ(nLarge, FirstRowTop()) << "the rows did not move below the taller header";
