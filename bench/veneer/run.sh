@@ -8,3 +8,9 @@ set -u
 build=$(cd "${KIVO_BUILD:?set KIVO_BUILD to the build folder}" && pwd)
 if [ "${KIVO_BENCH_SMOKE:-0}" = 1 ]; then rounds=${1:-10}; else rounds=${1:-200}; fi
 "$build/wine-run.sh" "$build/bench/veneer_bench.exe" "$rounds"
+status=$?
+# The skinned list of 10,000 rows (200 in a smoke run) scrolled a page at a time beside the
+# same rows in a plain list view, and the same rows sorted by a column click.
+if [ "${KIVO_BENCH_SMOKE:-0}" = 1 ]; then rows=200; else rows=10000; fi
+"$build/wine-run.sh" "$build/bench/veneer_list_bench.exe" "$rows" "$rounds" || status=1
+exit $status

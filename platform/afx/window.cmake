@@ -20,6 +20,8 @@ set(AFX_WINDOW_SOURCES
   ${CMAKE_CURRENT_SOURCE_DIR}/src/window/frame.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/window/controls.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/window/tabctrl.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/src/window/listctrl.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/src/window/treectrl.cpp
 )
 set(AFXMAIN_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/src/main/winmain.cpp)
 

@@ -45,6 +45,12 @@ set_target_properties(afxtest_app PROPERTIES WIN32_EXECUTABLE ON)
 kivo_add_test(afx_app_test SOURCES ${AFX_WINDOW_TEST_DIR}/app_test.cpp LIBS Afx)
 add_dependencies(afx_app_test afxtest_app)
 
+# The common-control wrappers: list view, header, tree view and image lists.
+kivo_add_test(afx_commctrl_test
+  SOURCES ${AFX_WINDOW_TEST_DIR}/commctrl_test.cpp
+  LIBS Afx comctl32)
+set_tests_properties(afx_commctrl_test PROPERTIES RESOURCE_LOCK kivo_display)
+
 # Tests that read what the display shows or move the mouse take the display in turn.
 set_tests_properties(afx_window_test afx_dialog_test PROPERTIES RESOURCE_LOCK kivo_display)
 
