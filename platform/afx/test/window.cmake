@@ -47,3 +47,7 @@ add_dependencies(afx_app_test afxtest_app)
 
 # Tests that read what the display shows or move the mouse take the display in turn.
 set_tests_properties(afx_window_test afx_dialog_test PROPERTIES RESOURCE_LOCK kivo_display)
+
+# Menus: the item calls, and popups tracked with owner-drawn items picked with real input.
+kivo_add_test(afx_menu_test SOURCES ${AFX_WINDOW_TEST_DIR}/menu_test.cpp LIBS Afx)
+set_tests_properties(afx_menu_test PROPERTIES RESOURCE_LOCK kivo_display)
