@@ -269,7 +269,9 @@ TEST_F(HyperLinkTest, ClicksReachTheParentAndTheLinkCursorShows)
 	EXPECT_TRUE(m_link.GetStyle() & SS_NOTIFY);
 	const HCURSOR hLinkCursor = ::LoadCursor(VeneerModule(), MAKEINTRESOURCE(2000));
 	ASSERT_TRUE(hLinkCursor != NULL);
-	EXPECT_NE(hLinkCursor, ::GetCursor());
+	// Whatever an earlier test left, the arrow until the pointer comes over the link.
+	::SetCursor(::LoadCursor(NULL, IDC_ARROW));
+	ASSERT_NE(hLinkCursor, ::GetCursor());
 
 	MoveMouse(LinkCentre());
 	EXPECT_TRUE(kivo_test::PumpUntil([&] { return ::GetCursor() == hLinkCursor; }, 3000))
