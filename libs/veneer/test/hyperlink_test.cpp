@@ -69,12 +69,16 @@ protected:
 	// them must match the wanted colour, the strongest well past half-way.
 	::testing::AssertionResult Shows(COLORREF crText, COLORREF crBack)
 	{
+		return Shows(m_link, crText, crBack);
+	}
+	::testing::AssertionResult Shows(HWND hLink, COLORREF crText, COLORREF crBack)
+	{
 		const CSkinHyperLinkAttribute& a = CSkinHyperLink::m_SkinAttribute;
 		const COLORREF candidates[] = { a.m_crNormalText, a.m_crHoverText, a.m_crVisitText,
 			m_crOwnNormal, m_crOwnHover, m_crOwnVisit };
 		std::string seen;
 		bool bShown = kivo_test::PumpUntil([&] {
-			std::unique_ptr<DibTarget> dib = Capture(m_link);
+			std::unique_ptr<DibTarget> dib = Capture(hLink);
 			int nBack = 0, nInk = 0, nWrong = 0;
 			double dStrongest = 0.0;
 			for (int y = 0; y < dib->height(); y++)
@@ -302,6 +306,8 @@ TEST_F(HyperLinkTest, SubclassedStaticBecomesALink)
 	EXPECT_TRUE(link.GetStyle() & SS_NOTIFY);
 	EXPECT_TRUE(link.IsAutoRectify());
 	EXPECT_EQ(CRect(CPoint(20, 60), TextExtent(L"旧的静态文字")), PlaceOf(link));
+	// It paints as a link from the start, not as the static it was.
+	EXPECT_TRUE(Shows(link, RGB(0, 0, 220), RGB(250, 250, 250)));
 
 	link.SetWindowText(L"新");
 	EXPECT_EQ(CRect(CPoint(20, 60), TextExtent(L"新")), PlaceOf(link));
