@@ -622,4 +622,51 @@ TEST_F(SkinMenuTest, PopupShowsTheItemsAndSendsThePickedOneToTheOwner)
 	::DeleteObject(hBitmap);
 }
 
+TEST_F(SkinMenuTest, PopupOpensAtTheCursorAndEscapePicksNothing)
+{
+	ParentWindow owner;
+	ASSERT_TRUE(owner.GetSafeHwnd() != NULL);
+	const POINT ptCursor = { 420, 330 };
+	MoveMouse(ptCursor);
+
+	CSkinMenu menu;
+	ASSERT_TRUE(menu.CreateMenu());
+	ASSERT_TRUE(menu.AppendMenu(710, L"还原"));
+	ASSERT_TRUE(menu.AppendSeparator());
+	ASSERT_TRUE(menu.AppendMenu(711, L"退出"));
+	const HMENU hMenu = menu.GetSafeHMenu();
+
+	CRect rcFirst;
+	bool bShown = false;
+	std::thread input([&] {
+		bShown = kivo_test::PumpUntil([&] {
+			if (!::GetMenuItemRect(NULL, hMenu, 0, &rcFirst) || rcFirst.IsRectEmpty())
+				return false;
+			HWND hMenuWnd = ::WindowFromPoint(rcFirst.CenterPoint());
+			return ScreenPixel(hMenuWnd, At(rcFirst, -2, 1)) == Colours().m_crNormalBack;
+		}, 10000);
+		INPUT esc[2] = {};
+		esc[0].type = esc[1].type = INPUT_KEYBOARD;
+		esc[0].ki.wVk = esc[1].ki.wVk = VK_ESCAPE;
+		esc[1].ki.dwFlags = KEYEVENTF_KEYUP;
+		::SendInput(2, esc, sizeof(INPUT));
+	});
+	EXPECT_TRUE(menu.TrackPopupMenu(&owner));
+	input.join();
+	ASSERT_TRUE(bShown) << "the popup did not show its items";
+	// The popup's top-left corner is the cursor; its items sit inside the popup's border.
+	EXPECT_GE(rcFirst.left, ptCursor.x);
+	EXPECT_LE(rcFirst.left, ptCursor.x + 4);
+	EXPECT_GE(rcFirst.top, ptCursor.y);
+	EXPECT_LE(rcFirst.top, ptCursor.y + 4);
+	// A picked item's command would be in the queue by now.
+	MSG msg;
+	while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
+	{
+		::TranslateMessage(&msg);
+		::DispatchMessage(&msg);
+	}
+	EXPECT_TRUE(owner.m_commands.empty());
+}
+
 } // namespace
