@@ -52,7 +52,7 @@ kivo_add_test(afx_commctrl_test
 set_tests_properties(afx_commctrl_test PROPERTIES RESOURCE_LOCK kivo_display)
 
 # Tests that read what the display shows or move the mouse take the display in turn.
-set_tests_properties(afx_window_test afx_dialog_test PROPERTIES RESOURCE_LOCK kivo_display)
+set_tests_properties(afx_window_test afx_dialog_test afx_app_test PROPERTIES RESOURCE_LOCK kivo_display)
 
 # The tab control and tool tip wrappers; the tip test moves the display's pointer.
 kivo_add_test(afx_tabctrl_test
