@@ -19,6 +19,7 @@ set(AFX_WINDOW_SOURCES
   ${CMAKE_CURRENT_SOURCE_DIR}/src/window/ddx.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/window/frame.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/window/controls.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/src/window/richedit.cpp
 )
 set(AFXMAIN_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/src/main/winmain.cpp)
 

@@ -47,3 +47,6 @@ add_dependencies(afx_app_test afxtest_app)
 
 # Tests that read what the display shows or move the mouse take the display in turn.
 set_tests_properties(afx_window_test afx_dialog_test PROPERTIES RESOURCE_LOCK kivo_display)
+
+# The rich edit wrapper against the system's rich edit control.
+kivo_add_test(afx_richedit_test SOURCES ${AFX_WINDOW_TEST_DIR}/richedit_test.cpp LIBS Afx)
