@@ -17,3 +17,4 @@
 #include "SkinLayered.h"
 #include "SkintDPI.h"
 #include "SkinButton.h"
+#include "SkinRichEdit.h"
