@@ -13,11 +13,6 @@ const CLSID CLSID_AnimatedImage =
 const IID IID_IAnimatedImagePicture =
 	{ 0x0C1CF2DF, 0x05A3, 0x4FEF, { 0x8C, 0xD4, 0xF5, 0xCF, 0xC4, 0x35, 0x5A, 0x16 } };
 
-struct IAnimatedImagePicture : public IDispatch
-{
-	virtual HRESULT STDMETHODCALLTYPE LoadFromFile(BSTR bstrFilePath) = 0;
-};
-
 const wchar_t kHttpPrefix[] = L"http://";
 const int kHttpPrefixLength = 7;
 
@@ -30,6 +25,14 @@ struct StreamContext
 };
 
 } // namespace
+
+// The picture interface of the animated-image control as far as the view uses it. Declared
+// outside the unnamed namespace: an interface that nothing in this file implements must keep
+// external linkage, or the compiler may take its calls for unreachable.
+struct IAnimatedImagePicture : public IDispatch
+{
+	virtual HRESULT STDMETHODCALLTYPE LoadFromFile(BSTR bstrFilePath) = 0;
+};
 
 BEGIN_MESSAGE_MAP(CSkinRichEdit, CRichEditCtrl)
 	ON_WM_CREATE()
@@ -155,10 +158,11 @@ bool CSkinRichEdit::InsertHyperLink(LPCTSTR pszString)
 	cf.dwEffects = CFE_LINK;
 	CHARRANGE crKeep;
 	GetSel(crKeep);
+	int nKeepLine = GetFirstVisibleLine();
 	long nLength = pszString != NULL ? (long)wcslen(pszString) : 0;
-	MakeRoomFor(nLength, crKeep);
+	MakeRoomFor(nLength, crKeep, nKeepLine);
 	if (nLength > 0) AppendPiece(pszString, cf);
-	RestoreOrScroll(crKeep, true);
+	RestoreOrScroll(crKeep, nKeepLine, true);
 	return true;
 }
 
@@ -172,10 +176,11 @@ bool CSkinRichEdit::InsertHyperLink(LPCTSTR pszString, COLORREF crBackColor)
 	cf.crBackColor = crBackColor;
 	CHARRANGE crKeep;
 	GetSel(crKeep);
+	int nKeepLine = GetFirstVisibleLine();
 	long nLength = pszString != NULL ? (long)wcslen(pszString) : 0;
-	MakeRoomFor(nLength, crKeep);
+	MakeRoomFor(nLength, crKeep, nKeepLine);
 	if (nLength > 0) AppendPiece(pszString, cf);
-	RestoreOrScroll(crKeep, true);
+	RestoreOrScroll(crKeep, nKeepLine, true);
 	return true;
 }
 
@@ -183,6 +188,7 @@ bool CSkinRichEdit::InsertString(LPCTSTR pszString, CHARFORMAT2& cf)
 {
 	CHARRANGE crKeep;
 	GetSel(crKeep);
+	int nKeepLine = GetFirstVisibleLine();
 
 	long nLength = pszString != NULL ? (long)wcslen(pszString) : 0;
 	// A text longer than the whole limit keeps its end.
@@ -192,8 +198,17 @@ bool CSkinRichEdit::InsertString(LPCTSTR pszString, CHARFORMAT2& cf)
 		pszString += nLength - lLimit;
 		nLength = lLimit;
 	}
-	MakeRoomFor(nLength, crKeep);
+	MakeRoomFor(nLength, crKeep, nKeepLine);
 
+	// Plain pieces say that they are no link: text appended after a link would otherwise take
+	// the link's effect from the character before it.
+	CHARFORMAT2 cfPlain = cf;
+	cfPlain.cbSize = sizeof(cfPlain);
+	if ((cfPlain.dwMask & CFM_LINK) == 0)
+	{
+		cfPlain.dwMask |= CFM_LINK;
+		cfPlain.dwEffects &= ~CFE_LINK;
+	}
 	CHARFORMAT2 cfLink = cf;
 	cfLink.cbSize = sizeof(cfLink);
 	cfLink.dwMask |= CFM_LINK;
@@ -213,7 +228,7 @@ bool CSkinRichEdit::InsertString(LPCTSTR pszString, CHARFORMAT2& cf)
 			while (nEnd < nLength && EfficacyUrlChar(pszString[nEnd])) nEnd++;
 			if (!strPlain.IsEmpty())
 			{
-				AppendPiece(strPlain, cf);
+				AppendPiece(strPlain, cfPlain);
 				strPlain.Empty();
 			}
 			CString strLink(pszString + i, nEnd - i);
@@ -224,9 +239,9 @@ bool CSkinRichEdit::InsertString(LPCTSTR pszString, CHARFORMAT2& cf)
 		strPlain += pszString[i];
 		i++;
 	}
-	if (!strPlain.IsEmpty()) AppendPiece(strPlain, cf);
+	if (!strPlain.IsEmpty()) AppendPiece(strPlain, cfPlain);
 
-	RestoreOrScroll(crKeep, true);
+	RestoreOrScroll(crKeep, nKeepLine, true);
 	return true;
 }
 
@@ -239,12 +254,16 @@ void CSkinRichEdit::AppendPiece(LPCTSTR pszPiece, CHARFORMAT2& cf)
 	ReplaceSel(pszPiece, FALSE);
 }
 
-void CSkinRichEdit::RestoreOrScroll(const CHARRANGE& crKeep, bool bPostScroll)
+void CSkinRichEdit::RestoreOrScroll(const CHARRANGE& crKeep, int nKeepLine, bool bPostScroll)
 {
 	if (crKeep.cpMin != crKeep.cpMax)
 	{
 		CHARRANGE cr = crKeep;
 		SetSel(cr);
+		// Moving the selection to the end for each piece scrolled the view: back to where the
+		// user had it.
+		const int nFirst = GetFirstVisibleLine();
+		if (nFirst != nKeepLine) LineScroll(nKeepLine - nFirst);
 	}
 	else if (bPostScroll)
 	{
@@ -261,7 +280,7 @@ long CSkinRichEdit::GetContentLength() const
 	return GetTextLengthEx(GTL_NUMCHARS | GTL_PRECISE, 1200);
 }
 
-void CSkinRichEdit::MakeRoomFor(long nCount, CHARRANGE& crKeep)
+void CSkinRichEdit::MakeRoomFor(long nCount, CHARRANGE& crKeep, int& nKeepLine)
 {
 	const long lLimit = GetLimitText();
 	if (lLimit <= 0) return;
@@ -298,8 +317,11 @@ void CSkinRichEdit::MakeRoomFor(long nCount, CHARRANGE& crKeep)
 		lFrom = lTo;
 	}
 
+	// The removed lines, by which the user's place moves up.
+	const int nRemovedLines = LineFromChar(lCut);
 	SetSel(0, lCut);
 	ReplaceSel(L"", FALSE);
+	nKeepLine = nKeepLine > nRemovedLines ? nKeepLine - nRemovedLines : 0;
 
 	if (crKeep.cpMin != crKeep.cpMax)
 	{
@@ -321,6 +343,7 @@ bool CSkinRichEdit::InsertDataObject(CDataObject* pDataObject)
 
 	CHARRANGE crKeep;
 	GetSel(crKeep);
+	int nKeepLine = GetFirstVisibleLine();
 	IOleClientSite* pClientSite = NULL;
 	m_pIRichEditOle->GetClientSite(&pClientSite);
 
@@ -328,10 +351,10 @@ bool CSkinRichEdit::InsertDataObject(CDataObject* pDataObject)
 	REOBJECT ReObject;
 	if (pDataObject->IntercalateReObject(ReObject, pClientSite))
 	{
-		MakeRoomFor(1, crKeep);
+		MakeRoomFor(1, crKeep, nKeepLine);
 		SetSel(-1, -1);
 		bInserted = SUCCEEDED(m_pIRichEditOle->InsertObject(&ReObject));
-		RestoreOrScroll(crKeep, false);
+		RestoreOrScroll(crKeep, nKeepLine, false);
 	}
 	if (pClientSite != NULL) pClientSite->Release();
 	return bInserted;
@@ -353,6 +376,7 @@ bool CSkinRichEdit::InsertImage(LPCTSTR pszImagePath)
 
 	CHARRANGE crKeep;
 	GetSel(crKeep);
+	int nKeepLine = GetFirstVisibleLine();
 
 	IUnknown* pUnknown = NULL;
 	IAnimatedImagePicture* pPicture = NULL;
@@ -387,12 +411,17 @@ bool CSkinRichEdit::InsertImage(LPCTSTR pszImagePath)
 		ReObject.dvaspect = DVASPECT_CONTENT;
 		ReObject.dwFlags = REO_BELOWBASELINE;
 
-		MakeRoomFor(1, crKeep);
+		// The object animates by invalidating its place in the window of its site: it is told
+		// the site here, as OLE containers do, since not every rich edit tells it on insertion.
+		if (pClientSite != NULL) pOleObject->SetClientSite(pClientSite);
+
+		MakeRoomFor(1, crKeep, nKeepLine);
 		SetSel(-1, -1);
 		bInserted = SUCCEEDED(m_pIRichEditOle->InsertObject(&ReObject));
+		if (!bInserted) pOleObject->SetClientSite(NULL);
 		if (pClientSite != NULL) pClientSite->Release();
 
-		RestoreOrScroll(crKeep, false);
+		RestoreOrScroll(crKeep, nKeepLine, false);
 		RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 	}
 

@@ -144,12 +144,14 @@ private:
 	// Character positions of the content (a paragraph break counts one).
 	long GetContentLength() const;
 	// Removes whole lines from the start until nCount more characters fit under the limit and
-	// moves the remembered selection with the text (it becomes empty when it was removed).
-	void MakeRoomFor(long nCount, CHARRANGE& crKeep);
+	// moves the remembered selection and first visible line with the text (the selection becomes
+	// empty when it was removed).
+	void MakeRoomFor(long nCount, CHARRANGE& crKeep, int& nKeepLine);
 	// The piece appended at the end in its format.
 	void AppendPiece(LPCTSTR pszPiece, CHARFORMAT2& cf);
-	// The remembered selection back, or the view scrolled to the bottom (posted or sent).
-	void RestoreOrScroll(const CHARRANGE& crKeep, bool bPostScroll);
+	// The remembered selection and first visible line back, or the view scrolled to the bottom
+	// (posted or sent).
+	void RestoreOrScroll(const CHARRANGE& crKeep, int nKeepLine, bool bPostScroll);
 
 	CSkinRichEdit(const CSkinRichEdit&) = delete;
 	CSkinRichEdit& operator=(const CSkinRichEdit&) = delete;
