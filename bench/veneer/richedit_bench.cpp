@@ -51,8 +51,10 @@ void AppendPlain(HWND hRich, int i)
 {
 	wchar_t szLine[192], szText[128];
 	ChatText(i, szText, 128);
-	swprintf(szLine, 192, L"\r\n［player%d］说：%s", i % 37, szText);
-	CHARRANGE cr = { -1, -1 };
+	swprintf(szLine, 192, L"\r\n［player%d］说：%ls", i % 37, szText);
+	GETTEXTLENGTHEX gtl = { GTL_NUMCHARS | GTL_PRECISE, 1200 };
+	LONG lEnd = (LONG)::SendMessageW(hRich, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&gtl), 0);
+	CHARRANGE cr = { lEnd, lEnd };
 	::SendMessageW(hRich, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&cr));
 	::SendMessageW(hRich, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(szLine));
 	PumpPending();
@@ -119,9 +121,10 @@ int wmain(int argc, wchar_t** argv)
 	Run plain = Measure(nLines, nBlock, [&](int i) { AppendPlain(hPlain, i); });
 	Report("skinned view, 5 appends", skinned, nLines, nBlock);
 	Report("bare control, 1 append", plain, nLines, nBlock);
-	printf("  kept: %ld characters in %d lines (skinned), %ld characters (bare)\n",
-		view.GetTextLengthEx(GTL_NUMCHARS | GTL_PRECISE), view.GetLineCount(),
-		(long)::SendMessageW(hPlain, WM_GETTEXTLENGTH, 0, 0));
+	GETTEXTLENGTHEX gtl = { GTL_NUMCHARS | GTL_PRECISE, 1200 };
+	printf("  kept: %ld characters (skinned), %ld characters (bare)\n",
+		view.GetTextLengthEx(GTL_NUMCHARS | GTL_PRECISE),
+		(long)::SendMessageW(hPlain, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&gtl), 0));
 
 	frame.DestroyWindow();
 	::OleUninitialize();

@@ -279,7 +279,7 @@ TEST_F(RichView, OldestLinesGiveWayAtTheLimit)
 	for (int i = 0; i < 60; i++)
 	{
 		wchar_t sz[64];
-		swprintf(sz, 64, L"%sline %02d http://example.org/%02d padding padding", i ? L"\r\n" : L"", i, i);
+		swprintf(sz, 64, L"%lsline %02d http://example.org/%02d padding padding", i ? L"\r\n" : L"", i, i);
 		view.InsertString(sz, kBlue);
 	}
 	std::wstring text = Text();
