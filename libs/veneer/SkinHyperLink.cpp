@@ -135,7 +135,9 @@ VOID CSkinHyperLink::RectifyControl()
 	CWnd* pParent = GetParent();
 	if (pParent != NULL) pParent->ScreenToClient(&rcWindow);
 	MoveWindow(rcWindow.left, rcWindow.top, Size.cx, Size.cy, TRUE);
-	RedrawLink();
+	// Repainted through the queue: from PreSubclassWindow an immediate paint would still
+	// reach the static's own procedure and leave its look validated.
+	Invalidate();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -201,6 +201,8 @@ struct TrackCase
 	bool bSubMeasured;            // the submenu was opened (its items measured)
 };
 
+void PrintTo(const TrackCase& tc, std::ostream* os) { *os << tc.name; }
+
 class MenuTracking : public ::testing::TestWithParam<TrackCase> {};
 
 TEST_P(MenuTracking, PickedItemReachesTheWindow)
