@@ -22,6 +22,7 @@ set(AFX_WINDOW_SOURCES
   ${CMAKE_CURRENT_SOURCE_DIR}/src/window/tabctrl.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/window/listctrl.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/window/treectrl.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/src/window/richedit.cpp
 )
 set(AFXMAIN_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/src/main/winmain.cpp)
 

@@ -19,3 +19,4 @@
 #include "SkinButton.h"
 #include "SkinTabCtrl.h"
 #include "SkinSplitter.h"
+#include "SkinRichEdit.h"

@@ -59,6 +59,9 @@ kivo_add_test(afx_tabctrl_test
   SOURCES ${AFX_WINDOW_TEST_DIR}/tabctrl_test.cpp ${AFX_WINDOW_TEST_DIR}/res/tabctrl_test.rc
   LIBS Afx comctl32)
 set_tests_properties(afx_tabctrl_test PROPERTIES RESOURCE_LOCK kivo_display)
+# The rich edit wrapper against the system's rich edit control.
+kivo_add_test(afx_richedit_test SOURCES ${AFX_WINDOW_TEST_DIR}/richedit_test.cpp LIBS Afx)
+
 # Menus: the item calls, and popups tracked with owner-drawn items picked with real input.
 kivo_add_test(afx_menu_test SOURCES ${AFX_WINDOW_TEST_DIR}/menu_test.cpp LIBS Afx)
 set_tests_properties(afx_menu_test PROPERTIES RESOURCE_LOCK kivo_display)
