@@ -658,12 +658,6 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE hInstance, DWORD dwReason, LPVOID)
 	{
 		g_hModule = hInstance;
 		::DisableThreadLibraryCalls(hInstance);
-		// The class layer this module loads keeps per-thread state with clean-up code of its own
-		// that runs when threads end; once loaded, the module therefore stays until the process
-		// ends (COM would otherwise unload it, and the layer with it, when the last object goes).
-		HMODULE hPinned = NULL;
-		::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
-			reinterpret_cast<LPCWSTR>(&DllMain), &hPinned);
 	}
 	return TRUE;
 }
