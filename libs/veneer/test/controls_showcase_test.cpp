@@ -353,14 +353,18 @@ TEST(ControlsShowcase, EveryControlAndAnOpenMenuInOneScreenshot)
 	struct Bars { CRect rcClient; bool bHorz; const char* what; };
 	const Bars bars[] = { { rcListClient, true, "list" }, { rcTreeClient, false, "tree" } };
 	const sbtest::Thumb thumbs[] = { sbtest::VertThumb(list), sbtest::VertThumb(tree) };
-	auto ready = [&](const DibTarget& shot) {
-		return shot.At(ptRow0.x, ptRow0.y) == kRowBack && shot.At(ptRow1.x, ptRow1.y) == kRowSelect &&
-			shot.At(ptSplitter.x, ptSplitter.y) == splitter.GetBarColor() &&
-			shot.At(rcTab.left, rcTab.bottom - 1) == kTabBorder &&
-			PieceMismatch(shot, CPoint(rcTreeClient.right, rcTreeClient.top), 0, 0) == 0 &&
-			PieceMismatch(shot, CPoint(rcListClient.right, rcListClient.top), 0, 0) == 0 &&
-			CountIn(shot, rcLink, [](COLORREF cr) { return cr == kLinkBack; }) > 0;
+	// What the shot does not show yet, or NULL when every control shows.
+	auto missing = [&](const DibTarget& shot) -> const char* {
+		if (shot.At(ptRow0.x, ptRow0.y) != kRowBack) return "the list's row";
+		if (shot.At(ptRow1.x, ptRow1.y) != kRowSelect) return "the list's selected row";
+		if (shot.At(ptSplitter.x, ptSplitter.y) != splitter.GetBarColor()) return "the splitter";
+		if (shot.At(rcTab.left, rcTab.bottom - 1) != kTabBorder) return "the tab control";
+		if (PieceMismatch(shot, CPoint(rcTreeClient.right, rcTreeClient.top), 0, 0) != 0) return "the tree's bar";
+		if (PieceMismatch(shot, CPoint(rcListClient.right, rcListClient.top), 0, 0) != 0) return "the list's bar";
+		if (CountIn(shot, rcLink, [](COLORREF cr) { return cr == kLinkBack; }) == 0) return "the link";
+		return NULL;
 	};
+	auto ready = [&](const DibTarget& shot) { return missing(shot) == NULL; };
 	ASSERT_TRUE(kivo_test::PumpUntil([&] { window.Shoot(); return ready(window.m_shot); }, 10000))
 		<< "the controls never showed on the display";
 
@@ -373,15 +377,19 @@ TEST(ControlsShowcase, EveryControlAndAnOpenMenuInOneScreenshot)
 	ASSERT_TRUE(menu.AppendMenu(902, L"离开房间"));
 	const CSkinMenuAttribute& colours = CSkinMenuKernel::m_SkinAttribute;
 	const CPoint ptMenu(rcWindow.left + 600, rcWindow.top + 430);
+	std::string strMissing;
 	window.TrackAndShoot(menu, ptMenu, [&] {
 		const CRect rcItem(frame.Screen(window.m_rcItems[0]));
-		return window.m_shot.At(rcItem.right - 2, rcItem.top + 11) == colours.m_crNormalBack &&
-			window.m_shot.At(rcItem.left + 5, rcItem.top + 5) == colours.m_crMenuBar && ready(window.m_shot);
+		const char* pszMissing = window.m_shot.At(rcItem.right - 2, rcItem.top + 11) != colours.m_crNormalBack ?
+			"the menu's background" : window.m_shot.At(rcItem.left + 5, rcItem.top + 5) != colours.m_crMenuBar ?
+			"the menu's strip" : missing(window.m_shot);
+		strMissing = pszMissing != NULL ? pszMissing : "";
+		return pszMissing == NULL;
 	});
 	const DibTarget& shot = window.m_shot;
 	EXPECT_TRUE(kivo_test::SaveBitmap(shot, kivo_test::BesideProgram(L"veneer_controls_showcase.bmp")));
 	ASSERT_TRUE(window.m_bShot) << "the menu never showed over the controls (idle messages: "
-		<< window.m_nIdles << (window.m_bTimedOut ? ", timed out)" : ")");
+		<< window.m_nIdles << (window.m_bTimedOut ? ", timed out)" : ")") << "; not shown: " << strMissing;
 	menu.DestroyMenu();
 
 	// The link in its normal colour on its background.
