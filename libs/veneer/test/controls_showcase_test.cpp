@@ -104,6 +104,7 @@ public:
 	bool m_bShot = false;
 	bool m_bTimedOut = false;
 	int m_nIdles = 0;                 // WM_ENTERIDLE from the menu loop
+	std::vector<UINT> m_commands;     // menu commands that reached the window
 
 protected:
 	LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
@@ -117,6 +118,10 @@ protected:
 		{
 			Look();
 			return 0;
+		}
+		else if (message == WM_COMMAND && lParam == 0)
+		{
+			m_commands.push_back(LOWORD(wParam));
 		}
 		else if (message == WM_ERASEBKGND)
 		{
@@ -545,11 +550,12 @@ TEST(ControlsShowcase, EveryControlAndAnOpenMenuInOneScreenshot)
 		EXPECT_EQ(RGB(232, 231, 247), colours.m_crNormalBack);
 	}
 
-	// The menu has gone from the screen.
+	// The menu has gone from the screen, and ending it picked nothing.
 	EXPECT_TRUE(kivo_test::PumpUntil([&] {
 		window.Shoot();
 		const CRect rcItem(frame.Screen(window.m_rcItems[0]));
 		return window.m_shot.At(rcItem.right - 2, rcItem.top + 11) != colours.m_crNormalBack;
 	}, 5000)) << "the menu is still on the screen";
+	EXPECT_TRUE(window.m_commands.empty()) << window.m_commands.front();
 	list.DestroyWindow();
 }
