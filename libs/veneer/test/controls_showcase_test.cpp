@@ -341,6 +341,7 @@ TEST(ControlsShowcase, EveryControlAndAnOpenMenuInOneScreenshot)
 			tree.InsertItem((L"房间 " + std::to_wstring(j + 1)).c_str(), hGroup);
 		tree.Expand(hGroup, TVE_EXPAND);
 	}
+	tree.EnsureVisible(tree.GetRootItem());
 	CSkinScrollBar::InitScroolBar(&tree);
 	window.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
 
