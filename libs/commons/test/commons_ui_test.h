@@ -7,6 +7,7 @@
 #include <SkinResourceManager.h>
 #include <MessagePump.h>
 #include <dib_target.h>
+#include <screenshot.h>
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <cstdlib>
@@ -119,49 +120,8 @@ inline std::wstring WindowText(HWND hWnd)
 	return sz;
 }
 
-// The screen under the window rectangle.
-inline void Capture(HWND hWnd, DibTarget& target)
-{
-	RECT rc;
-	::GetWindowRect(hWnd, &rc);
-	HDC hScreen = ::GetDC(NULL);
-	::BitBlt(target.dc(), 0, 0, rc.right - rc.left, rc.bottom - rc.top, hScreen, rc.left, rc.top, SRCCOPY);
-	::ReleaseDC(NULL, hScreen);
-}
-
-// Keeps a picture beside the test programs as a 24-bit BMP.
-inline bool SaveBitmap(const DibTarget& target, const char* pszPath)
-{
-	const int w = target.width(), h = target.height();
-	const int stride = (w * 3 + 3) & ~3;
-	BITMAPFILEHEADER file = {};
-	BITMAPINFOHEADER info = {};
-	info.biSize = sizeof(info);
-	info.biWidth = w;
-	info.biHeight = h;
-	info.biPlanes = 1;
-	info.biBitCount = 24;
-	info.biSizeImage = stride * h;
-	file.bfType = 0x4D42;
-	file.bfOffBits = sizeof(file) + sizeof(info);
-	file.bfSize = file.bfOffBits + info.biSizeImage;
-	FILE* f = std::fopen(pszPath, "wb");
-	if (f == NULL) return false;
-	std::fwrite(&file, sizeof(file), 1, f);
-	std::fwrite(&info, sizeof(info), 1, f);
-	std::string row(stride, '\0');
-	for (int y = h - 1; y >= 0; --y)
-	{
-		for (int x = 0; x < w; ++x)
-		{
-			const COLORREF cr = target.At(x, y);
-			row[x * 3] = char(GetBValue(cr));
-			row[x * 3 + 1] = char(GetGValue(cr));
-			row[x * 3 + 2] = char(GetRValue(cr));
-		}
-		std::fwrite(row.data(), 1, stride, f);
-	}
-	return std::fclose(f) == 0;
-}
+// The screen under the window rectangle, and a picture kept beside the test programs.
+using kivo_test::Capture;
+using kivo_test::SaveBitmap;
 
 } // namespace commons_test

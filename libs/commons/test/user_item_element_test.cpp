@@ -6,6 +6,7 @@
 #include <Veneer.h>
 #include <PngImage.h>
 #include <dib_target.h>
+#include <screenshot.h>
 #include <MessagePump.h>
 #include <gtest/gtest.h>
 #include <string>
@@ -541,40 +542,7 @@ BEGIN_MESSAGE_MAP(ShowcaseWindow, CWnd)
 	ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
-// The window as the display shows it, into a target of its client size.
-void CaptureClient(HWND hWnd, DibTarget& target)
-{
-	HDC hScreen = GetDC(NULL);
-	POINT pt = { 0, 0 };
-	ClientToScreen(hWnd, &pt);
-	BitBlt(target.dc(), 0, 0, target.width(), target.height(), hScreen, pt.x, pt.y, SRCCOPY);
-	ReleaseDC(NULL, hScreen);
-}
-
-void SaveBitmap(const DibTarget& target, const std::wstring& path)
-{
-	BITMAPFILEHEADER file = {};
-	BITMAPINFOHEADER info = {};
-	info.biSize = sizeof(info);
-	info.biWidth = target.width();
-	info.biHeight = -target.height();
-	info.biPlanes = 1;
-	info.biBitCount = 32;
-	DWORD dwPixels = DWORD(target.width() * target.height() * 4);
-	file.bfType = 0x4D42;
-	file.bfOffBits = sizeof(file) + sizeof(info);
-	file.bfSize = file.bfOffBits + dwPixels;
-	std::vector<uint32_t> pixels;
-	for (int y = 0; y < target.height(); y++)
-		for (int x = 0; x < target.width(); x++) pixels.push_back(target.Raw(x, y));
-	HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-	ASSERT_NE(INVALID_HANDLE_VALUE, h);
-	DWORD dw = 0;
-	WriteFile(h, &file, sizeof(file), &dw, NULL);
-	WriteFile(h, &info, sizeof(info), &dw, NULL);
-	WriteFile(h, pixels.data(), dwPixels, &dw, NULL);
-	CloseHandle(h);
-}
+using kivo_test::CaptureClient;
 
 TEST(UserItemElementDisplay, CardAndIconsInAWindowScreenshot)
 {
@@ -595,11 +563,7 @@ TEST(UserItemElementDisplay, CardAndIconsInAWindowScreenshot)
 			ShowsFrame(shot, 5 + 4 * (icons.m_cx + 2), 110, icons, 2);
 	}, 10000));
 
-	WCHAR szProgram[MAX_PATH];
-	GetModuleFileNameW(NULL, szProgram, MAX_PATH);
-	std::wstring folder(szProgram);
-	folder = folder.substr(0, folder.find_last_of(L'\\') + 1);
-	SaveBitmap(shot, folder + L"commons_user_item_element.bmp");
+	ASSERT_TRUE(kivo_test::SaveBitmap(shot, kivo_test::BesideProgram(L"commons_user_item_element.bmp")));
 
 	// The screenshot shows the card pixel for pixel and the five sun icons of level 60.
 	for (int y = 0; y < NAME_CARD_CY; y++)

@@ -5,6 +5,7 @@
 #include <Veneer.h>
 #include <MessagePump.h>
 #include <dib_target.h>
+#include <screenshot.h>
 #include <gtest/gtest.h>
 #include <cstdio>
 #include "res/dialog_test_ids.h"
@@ -66,50 +67,8 @@ BEGIN_MESSAGE_MAP(Background, CWnd)
 	ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
-// The screen under the window rectangle.
-void Capture(HWND hWnd, DibTarget& target)
-{
-	CRect rc;
-	::GetWindowRect(hWnd, &rc);
-	HDC hScreen = ::GetDC(NULL);
-	::BitBlt(target.dc(), 0, 0, rc.Width(), rc.Height(), hScreen, rc.left, rc.top, SRCCOPY);
-	::ReleaseDC(NULL, hScreen);
-}
-
-bool SaveBitmap(const DibTarget& target, const char* pszPath)
-{
-	const int w = target.width(), h = target.height();
-	BITMAPINFOHEADER info = {};
-	info.biSize = sizeof(info);
-	info.biWidth = w;
-	info.biHeight = h;
-	info.biPlanes = 1;
-	info.biBitCount = 24;
-	info.biCompression = BI_RGB;
-	const int nStride = (w * 3 + 3) & ~3;
-	info.biSizeImage = nStride * h;
-	BITMAPFILEHEADER file = {};
-	file.bfType = 0x4D42;
-	file.bfOffBits = sizeof(file) + sizeof(info);
-	file.bfSize = file.bfOffBits + info.biSizeImage;
-	FILE* pFile = fopen(pszPath, "wb");
-	if (pFile == NULL) return false;
-	fwrite(&file, sizeof(file), 1, pFile);
-	fwrite(&info, sizeof(info), 1, pFile);
-	std::vector<BYTE> row(nStride, 0);
-	for (int y = h - 1; y >= 0; --y)
-	{
-		for (int x = 0; x < w; ++x)
-		{
-			const COLORREF c = target.At(x, y);
-			row[x * 3] = GetBValue(c);
-			row[x * 3 + 1] = GetGValue(c);
-			row[x * 3 + 2] = GetRValue(c);
-		}
-		fwrite(row.data(), 1, row.size(), pFile);
-	}
-	return fclose(pFile) == 0;
-}
+using kivo_test::Capture;
+using kivo_test::SaveBitmap;
 
 // A point of a control, in the dialog's coordinates.
 CPoint InControl(CWnd& dlg, CWnd& control, int x, int y)

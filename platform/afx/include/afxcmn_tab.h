@@ -7,6 +7,7 @@
 #include <commctrl.h>
 
 class CToolTipCtrl;
+class CImageList;
 
 class AFX_API CTabCtrl : public CWnd
 {
@@ -58,9 +59,10 @@ public:
 	// The index of the tab under the client point in pHitTestInfo->pt, -1 when none.
 	int HitTest(TCHITTESTINFO* pHitTestInfo) const;
 
-	HIMAGELIST GetImageList() const;
-	// Answers the previous image list.
-	HIMAGELIST SetImageList(HIMAGELIST hImageList);
+	// The tabs' image list as its object (the permanent one, else a temporary), NULL for none.
+	CImageList* GetImageList() const;
+	// Gives the tabs the list (NULL: none) and answers the previous list's object.
+	CImageList* SetImageList(CImageList* pImageList);
 	void RemoveImage(int nImage);
 
 	HWND GetToolTips() const;

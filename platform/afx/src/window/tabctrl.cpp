@@ -1,6 +1,6 @@
 // The tab control and tool tip wrappers.
 #include "wndinternal.h"
-#include "afxcmn_tab.h"
+#include "afxcmn.h"
 
 namespace {
 
@@ -189,15 +189,17 @@ int CTabCtrl::HitTest(TCHITTESTINFO* pHitTestInfo) const
 	return (int)::SendMessage(m_hWnd, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(pHitTestInfo));
 }
 
-HIMAGELIST CTabCtrl::GetImageList() const
+CImageList* CTabCtrl::GetImageList() const
 {
-	return reinterpret_cast<HIMAGELIST>(::SendMessage(m_hWnd, TCM_GETIMAGELIST, 0, 0));
+	return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(::SendMessage(m_hWnd,
+		TCM_GETIMAGELIST, 0, 0)));
 }
 
-HIMAGELIST CTabCtrl::SetImageList(HIMAGELIST hImageList)
+CImageList* CTabCtrl::SetImageList(CImageList* pImageList)
 {
-	return reinterpret_cast<HIMAGELIST>(::SendMessage(m_hWnd, TCM_SETIMAGELIST, 0,
-		reinterpret_cast<LPARAM>(hImageList)));
+	const HIMAGELIST hImageList = pImageList != NULL ? pImageList->GetSafeHandle() : NULL;
+	return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(::SendMessage(m_hWnd,
+		TCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(hImageList))));
 }
 
 void CTabCtrl::RemoveImage(int nImage)

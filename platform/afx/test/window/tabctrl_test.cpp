@@ -206,18 +206,36 @@ TEST_F(TabCtrlTest, ImageListGivenAndTakenBack)
 {
 	CTabCtrl tab;
 	Make(tab);
-	HIMAGELIST hList = ::ImageList_Create(16, 16, ILC_COLOR32, 2, 0);
-	ASSERT_TRUE(hList != NULL);
-	EXPECT_TRUE(tab.SetImageList(hList) == NULL);
-	EXPECT_EQ(hList, tab.GetImageList());
+	CImageList images;
+	ASSERT_TRUE(images.Create(16, 16, ILC_COLOR32, 2, 0));
+	EXPECT_TRUE(tab.SetImageList(&images) == NULL);
+	EXPECT_EQ(images.GetSafeHandle(), reinterpret_cast<HIMAGELIST>(tab.SendMessage(TCM_GETIMAGELIST)));
+	// The list's own object comes back, not a temporary of the same handle.
+	EXPECT_EQ(&images, tab.GetImageList());
 	EXPECT_EQ(0, tab.InsertItem(0, L"Image", 1));
 	TCITEM item = {};
 	item.mask = TCIF_IMAGE;
 	ASSERT_TRUE(tab.GetItem(0, &item));
 	EXPECT_EQ(1, item.iImage);
-	EXPECT_EQ(hList, tab.SetImageList(NULL));
+
+	// A second list replaces the first, which comes back as the previous one.
+	CImageList other;
+	ASSERT_TRUE(other.Create(16, 16, ILC_COLOR32, 1, 0));
+	EXPECT_EQ(&images, tab.SetImageList(&other));
+	EXPECT_EQ(&other, tab.GetImageList());
+	EXPECT_EQ(&other, tab.SetImageList(NULL));
 	EXPECT_TRUE(tab.GetImageList() == NULL);
-	::ImageList_Destroy(hList);
+	EXPECT_TRUE(tab.SendMessage(TCM_GETIMAGELIST) == 0);
+
+	// A list made outside any object answers through a temporary object of its handle.
+	HIMAGELIST hBare = ::ImageList_Create(16, 16, ILC_COLOR32, 1, 0);
+	ASSERT_TRUE(hBare != NULL);
+	EXPECT_TRUE(tab.SetImageList(CImageList::FromHandle(hBare)) == NULL);
+	ASSERT_TRUE(tab.GetImageList() != NULL);
+	EXPECT_EQ(hBare, tab.GetImageList()->GetSafeHandle());
+	EXPECT_TRUE(CImageList::FromHandlePermanent(hBare) == NULL);
+	EXPECT_EQ(hBare, tab.SetImageList(NULL)->GetSafeHandle());
+	::ImageList_Destroy(hBare);
 }
 
 // A click on a tab selects it and the change reaches the control's own handler; the parent's
