@@ -192,7 +192,8 @@ TEST_F(Startup, ARunningLobbyIsBroughtToTheFrontWithoutAnUpdate)
     vt::ChildProcess lobby;
     StartLobby(lobby, L"--stay=20000 --minimized", *install);
     HWND lobbyWindow = vt::FindProcessWindow(lobby.Id(), L"KivoLobby", 0);
-    EXPECT_TRUE(IsIconic(lobbyWindow));
+    // The lobby's window exists a moment before it is shown minimised.
+    EXPECT_TRUE(vt::WaitFor([&] { return IsIconic(lobbyWindow) != FALSE; }, 5000));
     EXPECT_EQ(0, install->Run(L""));
     EXPECT_FALSE(IsIconic(lobbyWindow)) << "restored";
     EXPECT_EQ(1u, install->SettledLobbyStarts().size()) << "no second lobby";

@@ -63,6 +63,10 @@ private:
 			{
 				pThis->m_bShown = true;
 				pThis->dwShownAt = ::GetTickCount();
+				// Keys and screen reads need the box in front: wait until it has come forward.
+				HWND hFound = pThis->hBox;
+				::SetForegroundWindow(hFound);
+				PumpUntil([hFound] { return ::GetForegroundWindow() == hFound; }, 3000);
 				if (pThis->onShown) pThis->onShown(pThis->hBox);
 			}
 		}
