@@ -71,6 +71,12 @@ void ScrollApiHooksInstall();
 void ScrollApiHooksRemove();
 
 ScrollSkinState* ScrollSkinFind(HWND hWnd);
+// The served windows are also kept in a table of the process: the system's list views ask
+// their scroll position for nearly every item they lay out, and a window property lookup is
+// a round trip to the window server under Wine. Register after the property is set, and
+// unregister before it is removed.
+void ScrollSkinRegister(HWND hWnd, ScrollSkinState* pState);
+void ScrollSkinUnregister(HWND hWnd);
 
 // Where a bar lies along its length (S pixels including both arrows), from its record.
 struct ScrollSkinLayout

@@ -428,6 +428,7 @@ extern "C" BOOL WINAPI ScrollSkinAttach(HWND hWnd, HBITMAP hBitmap)
 		free(pState);
 		return FALSE;
 	}
+	ScrollSkinRegister(hWnd, pState);
 	pState->pfnOldWndProc = reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(hWnd, GWLP_WNDPROC,
 		reinterpret_cast<LONG_PTR>(&ScrollSkinWndProc)));
 	ScrollSkinFrameChanged(hWnd);
@@ -444,6 +445,7 @@ extern "C" BOOL WINAPI ScrollSkinDetach(HWND hWnd)
 		::KillTimer(hWnd, SCROLLSKIN_TIMER_REPEAT);
 	}
 	::SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(pState->pfnOldWndProc));
+	ScrollSkinUnregister(hWnd);
 	::RemovePropW(hWnd, SCROLLSKIN_PROP);
 	SCROLLINFO siHorz = pState->siHorz, siVert = pState->siVert;
 	const UINT nFlags = pState->nArrowFlags;

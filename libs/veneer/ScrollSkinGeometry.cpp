@@ -2,12 +2,6 @@
 // reserves; the thumb's place from the bar's record; the part under a point.
 #include "ScrollSkin.h"
 
-ScrollSkinState* ScrollSkinFind(HWND hWnd)
-{
-	if (hWnd == NULL) return NULL;
-	return static_cast<ScrollSkinState*>(::GetPropW(hWnd, SCROLLSKIN_PROP));
-}
-
 void ScrollSkinComputeLayout(int nLength, const SCROLLINFO& si, ScrollSkinLayout& layout)
 {
 	layout.nLength = nLength;
