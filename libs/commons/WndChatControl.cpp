@@ -66,6 +66,7 @@ CWndChatControl::CWndChatControl()
 	: m_pIChatTargetUserItem(NULL), m_pIChatControlSink(NULL), m_bMenuBuilt(false)
 {
 	ZeroMemory(m_dwMenuUserID, sizeof(m_dwMenuUserID));
+	ZeroMemory(m_bMenuEntry, sizeof(m_bMenuEntry));
 }
 
 CWndChatControl::~CWndChatControl()
@@ -146,6 +147,7 @@ bool CWndChatControl::BuildHistoryMenu(CSkinMenu& Menu)
 	if (m_pIChatTargetUserItem == NULL || m_UserItemHistory.IsEmpty()) return false;
 
 	ZeroMemory(m_dwMenuUserID, sizeof(m_dwMenuUserID));
+	ZeroMemory(m_bMenuEntry, sizeof(m_bMenuEntry));
 	m_bMenuBuilt = true;
 
 	WCHAR szText[TEXT_CHARS];
@@ -163,6 +165,7 @@ bool CWndChatControl::BuildHistoryMenu(CSkinMenu& Menu)
 			ComposeText(szText, L"与 [ ", pIClientUserItem, L" ] 交谈");
 			Menu.AppendMenu(UINT(IDM_SELECT_CHAT_TARGET + i), szText);
 			m_dwMenuUserID[i] = pIClientUserItem->GetUserID();
+			m_bMenuEntry[i] = true;
 		}
 	}
 
@@ -193,7 +196,7 @@ BOOL CWndChatControl::OnCommand(WPARAM wParam, LPARAM lParam)
 			// The user the menu showed at that place, wherever the history holds him now; no
 			// one when he has left since.
 			const DWORD dwUserID = m_dwMenuUserID[nIndex];
-			for (INT_PTR i = 0; dwUserID != 0 && i < m_UserItemHistory.GetCount(); i++)
+			for (INT_PTR i = 0; m_bMenuEntry[nIndex] && i < m_UserItemHistory.GetCount(); i++)
 			{
 				if (m_UserItemHistory[i]->GetUserID() == dwUserID)
 				{

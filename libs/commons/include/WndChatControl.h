@@ -82,9 +82,11 @@ private:
 	// Erases and repaints the bar at once when its window exists.
 	VOID RedrawBar();
 
-	// The user id each entry of the last history menu stood for (0: no entry at that id), so
-	// that a pick still means the user shown when the history changed while the menu was up.
+	// The user id each entry of the last history menu stood for (when it had an entry at that
+	// id), so that a pick still means the user shown when the history changed while the menu
+	// was up.
 	DWORD m_dwMenuUserID[MAX_CHAT_HISTORY];
+	bool m_bMenuEntry[MAX_CHAT_HISTORY];
 	bool m_bMenuBuilt;
 
 	CWndChatControl(const CWndChatControl&) = delete;

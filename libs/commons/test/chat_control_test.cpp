@@ -282,6 +282,8 @@ TEST_F(ChatControlCommands, APickMeansTheUserTheMenuShowed)
 
 	Command(IDM_SELECT_CHAT_TARGET + 0);
 	EXPECT_EQ(2u, m_Bar.GetChatTargetUserID()) << "玩家1 has left: nothing to switch to";
+	Command(IDM_SELECT_CHAT_TARGET + 3);
+	EXPECT_EQ(2u, m_Bar.GetChatTargetUserID()) << "the menu had no entry there (the target's place)";
 	EXPECT_EQ((std::vector<DWORD>{ 2 }), m_Sink.m_Targets);
 }
 
