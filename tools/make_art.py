@@ -644,6 +644,17 @@ def commons_experience():
     return img
 
 
+def commons_chat_bar_button(kind):
+    """The chat target bar's buttons: five state frames of 16 x 16, a down arrow for the
+    history (bitmap 2005) or a cross for closing (bitmap 2006)."""
+    def glyph(d, box, ink, state):
+        if kind == "history":
+            arrow(d, box, ink, "down")
+        else:
+            glyph_close(d, box, ink)
+    return skin_strip(16, 16, glyph=glyph)
+
+
 def make_commons(root):
     folder = "libs/commons/res"
     out = []
@@ -665,6 +676,8 @@ def make_commons(root):
         f.write(cursor_bytes(img, hotspot))
     out.append(path)
     out.append(save(commons_experience(), folder, "user_experience.png", root))
+    out.append(save(commons_chat_bar_button("history"), folder, "chat_history_2005.bmp", root))
+    out.append(save(commons_chat_bar_button("close"), folder, "chat_close_2006.bmp", root))
     return out
 
 
