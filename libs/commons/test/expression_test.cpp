@@ -455,8 +455,9 @@ TEST_F(ExpressionTest, PickerByRealPointer)
 	EXPECT_TRUE(::IsWindow(hPicker));
 	EXPECT_TRUE(sink.m_choices.empty());
 
-	// A click on emoticon 12 reports it once and closes the picker.
-	ASSERT_TRUE(ClickAndWait(ScreenPoint(hPicker, 5 + 2 * 31 + 15, 31 + 5 + 15)));
+	// A click on emoticon 12 reports it once and closes the picker (the release goes to
+	// whatever lies below it then).
+	Click(ScreenPoint(hPicker, 5 + 2 * 31 + 15, 31 + 5 + 15));
 	EXPECT_TRUE(PumpUntil([&] { return picker.GetSafeHwnd() == NULL; }));
 	EXPECT_FALSE(::IsWindow(hPicker));
 	ASSERT_EQ(sink.m_choices.size(), 1u);
