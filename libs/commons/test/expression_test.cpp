@@ -5,6 +5,7 @@
 // ("commons_expression_picker.bmp") and checked.
 #include "commons_ui_test.h"
 #include <gif_builder.h>
+#include <SkinRichEdit.h>
 #include <string>
 #include <vector>
 
@@ -472,6 +473,54 @@ TEST_F(ExpressionTest, PickerByRealPointer)
 	host.SetFocus();
 	EXPECT_TRUE(PumpUntil([&] { return picker.GetSafeHwnd() == NULL; }));
 	EXPECT_EQ(sink.m_choices.size(), 1u);
+}
+
+HRESULT CallAnimatedImageServer(const char* pszExport)
+{
+	HMODULE hModule = ::LoadLibraryW(L"AnimatedImage.dll");
+	if (hModule == NULL) return HRESULT_FROM_WIN32(::GetLastError());
+	typedef HRESULT (STDAPICALLTYPE *PFN)();
+	PFN pfn = reinterpret_cast<PFN>(::GetProcAddress(hModule, pszExport));
+	const HRESULT hr = pfn != NULL ? pfn() : E_NOTIMPL;
+	::FreeLibrary(hModule);
+	return hr;
+}
+
+// What a chat view does with chat text: the text before the escape, then the emoticon's picture
+// from its path, then the rest; the picture shows in the rich edit where the escape was.
+TEST_F(ExpressionTest, EscapeBecomesItsPictureInARichEdit)
+{
+	WriteIni(Key(L"CN", 0, L"哭") + Key(L"EN", 1, L"smile"));
+	WritePicture(1, RGB(220, 30, 30));
+	CExpressionManager manager;
+	ASSERT_TRUE(manager.LoadExpression());
+	Resources();
+	Host host;
+	host.SetWindowPos(NULL, 0, 0, 400, 120, SWP_NOMOVE | SWP_NOZORDER);
+	CSkinRichEdit view;
+	ASSERT_TRUE(view.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE, CRect(5, 5, 395, 115), &host, 100));
+	ASSERT_EQ(CallAnimatedImageServer("DllRegisterServer"), S_OK);
+
+	const wchar_t* text = L"hi /smile!";
+	tagTranslateResult result = {};
+	ASSERT_TRUE(manager.TranslateString(text, result));
+	ASSERT_EQ(result.pExpressionItem, manager.GetExpressionItem(1));
+	wchar_t szPath[MAX_PATH];
+	ASSERT_TRUE(result.pExpressionItem->GetExpressionPath(szPath, MAX_PATH));
+	EXPECT_TRUE(view.InsertString(std::wstring(text, result.nStartPos).c_str(), RGB(0, 0, 0)));
+	EXPECT_TRUE(view.InsertImage(szPath));
+	EXPECT_TRUE(view.InsertString(text + result.nStartPos + result.nDescribeLen, RGB(0, 0, 0)));
+	ASSERT_NE(view.m_pIRichEditOle, nullptr);
+	EXPECT_EQ(view.m_pIRichEditOle->GetObjectCount(), 1);
+
+	const CPoint pt = view.GetCharPos(result.nStartPos);
+	DibTarget shot(390, 110);
+	EXPECT_TRUE(PumpUntil([&] {
+		Capture(view.m_hWnd, shot);
+		return shot.At(pt.x + 8, pt.y + 8) == RGB(220, 30, 30);
+	})) << std::hex << shot.At(pt.x + 8, pt.y + 8);
+	view.DestroyWindow();
+	EXPECT_EQ(CallAnimatedImageServer("DllUnregisterServer"), S_OK);
 }
 
 } // namespace
