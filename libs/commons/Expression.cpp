@@ -346,10 +346,12 @@ void CExpressionControl::OnLButtonDown(UINT nFlags, CPoint Point)
 	CExpressionManager* pManager = CExpressionManager::GetInstance();
 	CExpression* pExpression = pManager != NULL ? pManager->GetExpressionItem(m_wHoverIndex) : NULL;
 	if (pExpression == NULL) return;
+	const HWND hPicker = GetSafeHwnd();
 	if (m_pIExpressionSink != NULL)
 		m_pIExpressionSink->OnExpressionSelect(pExpression, pExpression->GetExpressionInfoPtr());
-	// The sink may have closed it already by moving the focus.
-	CloseExpression();
+	// The sink may have closed it already by moving the focus, and even opened it anew: only
+	// the window that was clicked is closed.
+	if (GetSafeHwnd() == hPicker) CloseExpression();
 }
 
 void CExpressionControl::OnKillFocus(CWnd* pNewWnd)

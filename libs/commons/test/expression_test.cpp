@@ -309,7 +309,9 @@ public:
 	VOID OnExpressionSelect(CExpression* pExpression, tagExpressionInfo* pInfo) override
 	{
 		m_choices.push_back(std::make_pair(pExpression, pInfo));
+		if (m_onSelect) m_onSelect();
 	}
+	std::function<void()> m_onSelect;
 	std::vector<std::pair<CExpression*, tagExpressionInfo*>> m_choices;
 };
 
@@ -465,6 +467,24 @@ TEST_F(ExpressionTest, PickerByRealPointer)
 	EXPECT_EQ(sink.m_choices[0].first, manager.GetExpressionItem(12));
 	EXPECT_EQ(sink.m_choices[0].second, manager.GetExpressionItem(12)->GetExpressionInfoPtr());
 	EXPECT_STREQ(sink.m_choices[0].second->szExpression[0], L"e12");
+
+	// A sink that moves the focus (as a dialog focusing its edit does) closes the picker
+	// itself; one that opens it again at once keeps the new one open.
+	sink.m_onSelect = [&] {
+		host.SetFocus();
+		picker.ShowExpression(&host, 300, 450, &sink);
+	};
+	picker.ShowExpression(&host, 300, 450, &sink);
+	ASSERT_NE(picker.GetSafeHwnd(), (HWND)NULL);
+	const HWND hFirst = picker.GetSafeHwnd();
+	Click(ScreenPoint(hFirst, 5 + 15, 5 + 15));
+	EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(hFirst); }));
+	ASSERT_EQ(sink.m_choices.size(), 2u);
+	EXPECT_EQ(sink.m_choices[1].first, manager.GetExpressionItem(0));
+	EXPECT_NE(picker.GetSafeHwnd(), (HWND)NULL);
+	picker.DestroyWindow();
+	sink.m_onSelect = nullptr;
+	sink.m_choices.pop_back();
 
 	// The object opens again, and losing the focus closes it without a choice.
 	picker.ShowExpression(&host, 300, 450, &sink);
