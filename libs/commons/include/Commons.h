@@ -13,3 +13,4 @@
 #include "UserInformation.h"
 #include "UserItemElement.h"
 #include "WndChatControl.h"
+#include "Expression.h"
