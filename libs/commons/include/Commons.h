@@ -12,3 +12,4 @@
 #include "PasswordControl.h"
 #include "UserInformation.h"
 #include "UserItemElement.h"
+#include "UserListControl.h"
