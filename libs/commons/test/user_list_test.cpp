@@ -423,6 +423,9 @@ TEST_F(ListFixture, TenThousandUsersInStepWithTheRoom)
 	ASSERT_TRUE(pRoom != NULL);
 
 	const DWORD kUsers = 10000;
+	// The room fills while the list does not paint (every visible change would repaint the
+	// skinned list and its scroll bars); it paints again before it is sorted by clicks.
+	list.SetRedraw(FALSE);
 	for (DWORD i = 1; i <= kUsers; i++)
 	{
 		tagUserInfo Info = {};
@@ -453,6 +456,8 @@ TEST_F(ListFixture, TenThousandUsersInStepWithTheRoom)
 	}
 	ASSERT_EQ(int(pRoom->GetActiveUserCount()), list.GetItemCount());
 	EXPECT_EQ(1u, RowIDs(list)[0]);
+	list.SetRedraw(TRUE);
+	list.RedrawWindow(NULL, NULL, RDW_ERASE | RDW_INVALIDATE | RDW_UPDATENOW);
 
 	// The first click sorts descending; the second ascending.
 	RECT rcHeader = {};
