@@ -147,7 +147,7 @@ int wmain(int argc, wchar_t** argv)
 		dListInsert / dPlainInsert);
 	wprintf(L"update  user list %8.3f s  plain list %8.3f s  ratio %6.1f\n", dListUpdate, dPlainUpdate,
 		dListUpdate / dPlainUpdate);
-	wprintf(L"rows %s\n", bSame ? L"complete" : L"MISSING");
+	wprintf(L"rows %ls\n", bSame ? L"complete" : L"MISSING");
 
 	list.DestroyWindow();
 	::DestroyWindow(hPlain);
