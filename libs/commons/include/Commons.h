@@ -14,3 +14,4 @@
 #include "UserItemElement.h"
 #include "WndChatControl.h"
 #include "Expression.h"
+#include "UserListControl.h"
