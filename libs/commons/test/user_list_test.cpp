@@ -468,7 +468,10 @@ TEST_F(ListFixture, TenThousandUsersInStepWithTheRoom)
 	for (bool bAscend : { false, true })
 	{
 		const std::vector<DWORD> before = RowIDs(list);
-		::SetCursorPos(pt.x, pt.y);
+		// The second click lands away from the first, so that a quick sort does not turn the
+		// two into a double click.
+		const int nAway = bAscend ? 2 * ::GetSystemMetrics(SM_CXDOUBLECLK) + 2 : 0;
+		::SetCursorPos(pt.x + nAway, pt.y);
 		INPUT inputs[2] = {};
 		inputs[0].type = inputs[1].type = INPUT_MOUSE;
 		inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
