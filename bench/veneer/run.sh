@@ -13,4 +13,8 @@ status=$?
 # same rows in a plain list view, and the same rows sorted by a column click.
 if [ "${KIVO_BENCH_SMOKE:-0}" = 1 ]; then rows=200; else rows=10000; fi
 "$build/wine-run.sh" "$build/bench/veneer_list_bench.exe" "$rows" "$rounds" || status=1
+# The rich edit as the chat history (its smoke run is a test of its own).
+if [ "${KIVO_BENCH_SMOKE:-0}" != 1 ]; then
+  "$(dirname "$0")/run_richedit.sh" || status=1
+fi
 exit $status
