@@ -550,11 +550,7 @@ TEST_F(SkinMenuTest, PopupShowsTheItemsAndSendsThePickedOneToTheOwner)
 				std::to_string(rcItems[0].right) + "," + std::to_string(rcItems[0].bottom) + " " +
 				CStringA(szClass).GetString() + " " +
 				(hMenuWnd ? Hex(ScreenPixel(hMenuWnd, At(rcItems[0], -2, 1))) : std::string("-")));
-			INPUT esc[2] = {};
-			esc[0].type = esc[1].type = INPUT_KEYBOARD;
-			esc[0].ki.wVk = esc[1].ki.wVk = VK_ESCAPE;
-			esc[1].ki.dwFlags = KEYEVENTF_KEYUP;
-			::SendInput(2, esc, sizeof(INPUT));
+			kivo_test::PressKey(VK_ESCAPE);
 			return;
 		}
 		for (int i = 1; i < 5; i++)
@@ -645,11 +641,7 @@ TEST_F(SkinMenuTest, PopupOpensAtTheCursorAndEscapePicksNothing)
 			HWND hMenuWnd = ::WindowFromPoint(rcFirst.CenterPoint());
 			return ScreenPixel(hMenuWnd, At(rcFirst, -2, 1)) == Colours().m_crNormalBack;
 		}, 10000);
-		INPUT esc[2] = {};
-		esc[0].type = esc[1].type = INPUT_KEYBOARD;
-		esc[0].ki.wVk = esc[1].ki.wVk = VK_ESCAPE;
-		esc[1].ki.dwFlags = KEYEVENTF_KEYUP;
-		::SendInput(2, esc, sizeof(INPUT));
+		kivo_test::PressKey(VK_ESCAPE);
 	});
 	EXPECT_TRUE(menu.TrackPopupMenu(&owner));
 	input.join();
