@@ -51,6 +51,18 @@ inline CSkinResourceManager& Resources()
 	return *pResources;
 }
 
+// The text's extent in the resource manager's default font, on a screen DC.
+inline CSize TextExtent(LPCTSTR pszText)
+{
+	HDC hDC = ::GetDC(NULL);
+	HGDIOBJ hOld = ::SelectObject(hDC, Resources().GetDefaultFont().GetSafeHandle());
+	SIZE size = {};
+	::GetTextExtentPoint32(hDC, pszText, lstrlen(pszText), &size);
+	::SelectObject(hDC, hOld);
+	::ReleaseDC(NULL, hDC);
+	return size;
+}
+
 // A top-most borderless parent of a plain background, away from the corner of the display where
 // the other window tests put theirs.
 class ParentWindow : public CWnd

@@ -29,18 +29,6 @@ CSkinMenuItem* ItemAt(CSkinMenu& menu, UINT nPos)
 	return reinterpret_cast<CSkinMenuItem*>(ItemInfo(menu, nPos).dwItemData);
 }
 
-// The text's extent in the resource manager's default font, on a screen DC.
-SIZE TextExtent(LPCTSTR pszText)
-{
-	HDC hDC = ::GetDC(NULL);
-	HGDIOBJ hOld = ::SelectObject(hDC, Resources().GetDefaultFont().GetSafeHandle());
-	SIZE size = {};
-	::GetTextExtentPoint32(hDC, pszText, lstrlen(pszText), &size);
-	::SelectObject(hDC, hOld);
-	::ReleaseDC(NULL, hDC);
-	return size;
-}
-
 // A bitmap of one colour.
 HBITMAP SolidBitmap(int cx, int cy, COLORREF cr)
 {
