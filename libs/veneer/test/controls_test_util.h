@@ -3,6 +3,7 @@
 // a window shows.
 #pragma once
 #include <Veneer.h>
+#include "skin_info.h"
 #include <dib_target.h>
 #include <MessagePump.h>
 #include <user_input.h>
@@ -29,14 +30,7 @@ const UINT IDB_COMBO_STRIP = 103;
 inline HINSTANCE TestModule() { return ::GetModuleHandleW(NULL); }
 inline HINSTANCE VeneerModule() { return ::GetModuleHandleW(L"Veneer.dll"); }
 
-inline tagSkinRenderInfo Skin(WORD wHue, double dS, double dB)
-{
-	tagSkinRenderInfo info;
-	info.wColorH = wHue;
-	info.dRectifyS = dS;
-	info.dRectifyB = dB;
-	return info;
-}
+using veneer_test::Skin;
 
 // The process's two managers, the neutral skin applied (colours and images stay as they are).
 inline CSkinResourceManager& Resources()
