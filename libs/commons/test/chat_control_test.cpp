@@ -531,18 +531,7 @@ TEST_F(ChatBarOnDisplay, CloseButtonTellsTheOwnerAndKeepsTheTarget)
 
 // Runs a probe inside the popup menu's own loop, once the menu window is up.
 // A click queued in one go, without pumping: the menu's own loop takes it.
-void ClickInMenu(POINT pt)
-{
-	const int cx = ::GetSystemMetrics(SM_CXSCREEN), cy = ::GetSystemMetrics(SM_CYSCREEN);
-	INPUT inputs[3] = {};
-	for (INPUT& input : inputs) input.type = INPUT_MOUSE;
-	inputs[0].mi.dx = (pt.x * 65535 + cx / 2) / (cx - 1);
-	inputs[0].mi.dy = (pt.y * 65535 + cy / 2) / (cy - 1);
-	inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-	inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-	inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-	::SendInput(3, inputs, sizeof(INPUT));
-}
+void ClickInMenu(POINT pt) { kivo_test::QueueClick(pt); }
 
 struct MenuProbe
 {

@@ -8,6 +8,7 @@
 #include <MessagePump.h>
 #include <dib_target.h>
 #include <screenshot.h>
+#include <user_input.h>
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <cstdlib>
@@ -62,31 +63,9 @@ inline bool PumpUntil(const std::function<bool()>& condition, DWORD dwTimeOut = 
 	return true;
 }
 
-inline void MoveMouse(POINT ptScreen)
-{
-	const int cx = ::GetSystemMetrics(SM_CXSCREEN), cy = ::GetSystemMetrics(SM_CYSCREEN);
-	INPUT input = {};
-	input.type = INPUT_MOUSE;
-	input.mi.dx = (ptScreen.x * 65535 + cx / 2) / (cx - 1);
-	input.mi.dy = (ptScreen.y * 65535 + cy / 2) / (cy - 1);
-	input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-	::SendInput(1, &input, sizeof(INPUT));
-	PumpUntil([&] {
-		POINT pt;
-		::GetCursorPos(&pt);
-		return std::abs(pt.x - ptScreen.x) <= 1 && std::abs(pt.y - ptScreen.y) <= 1;
-	}, 3000);
-}
-
-inline void Click(POINT ptScreen)
-{
-	MoveMouse(ptScreen);
-	INPUT inputs[2] = {};
-	inputs[0].type = inputs[1].type = INPUT_MOUSE;
-	inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-	inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-	::SendInput(2, inputs, sizeof(INPUT));
-}
+// Real input through the input queue; a move waits with this pump above.
+inline void MoveMouse(POINT ptScreen) { kivo_test::MoveMouse(ptScreen, PumpUntil); }
+inline void Click(POINT ptScreen) { kivo_test::Click(ptScreen, PumpUntil); }
 
 // A click whose release has been handled when it returns.
 inline bool ClickAndWait(POINT ptScreen)
@@ -96,22 +75,9 @@ inline bool ClickAndWait(POINT ptScreen)
 	return PumpUntil([&] { return g_nButtonUps > nBefore; }, 3000);
 }
 
-// A key pressed and released through the input queue.
-inline void PressKey(WORD wVk)
-{
-	INPUT inputs[2] = {};
-	inputs[0].type = inputs[1].type = INPUT_KEYBOARD;
-	inputs[0].ki.wVk = inputs[1].ki.wVk = wVk;
-	inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
-	::SendInput(2, inputs, sizeof(INPUT));
-}
-
-inline POINT ScreenPoint(HWND hWnd, int x, int y)
-{
-	POINT pt = { x, y };
-	::ClientToScreen(hWnd, &pt);
-	return pt;
-}
+// A key pressed and released through the input queue, and a client point on the screen.
+using kivo_test::PressKey;
+using kivo_test::ScreenPoint;
 
 inline std::wstring WindowText(HWND hWnd)
 {

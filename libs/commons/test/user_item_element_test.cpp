@@ -1,6 +1,7 @@
 // The user item element: its checks and levels by their answers, the level icons and the name
 // card by their pixels, and both shown in a window on the display, whose screenshot is kept
 // beside the test programs and compared with what was drawn.
+#include "commons_ui_test.h"
 #include <Commons.h>
 #include <RosterInterface.h>
 #include <Veneer.h>
@@ -15,21 +16,7 @@
 namespace {
 
 // The program's skin managers, the neutral skin applied (the menu colours and the font exist).
-CSkinResourceManager& Resources()
-{
-	static CSkinRenderManager* pRender = new CSkinRenderManager;
-	static CSkinResourceManager* pResources = [] {
-		CSkinResourceManager* p = new CSkinResourceManager;
-		tagSkinRenderInfo info;
-		info.wColorH = 203;
-		info.dRectifyS = 0.0;
-		info.dRectifyB = 0.0;
-		p->SetSkinResource(info);
-		return p;
-	}();
-	(void)pRender;
-	return *pResources;
-}
+using commons_test::Resources;
 
 std::wstring Message(const wchar_t* pszText) { return pszText; }
 

@@ -1,19 +1,13 @@
 // The skin colour model: conversions, recolouring of colours and of images, the singleton.
 #include <Veneer.h>
+#include "skin_info.h"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <vector>
 
 namespace {
 
-tagSkinRenderInfo Skin(WORD wHue, double dS, double dB)
-{
-	tagSkinRenderInfo info;
-	info.wColorH = wHue;
-	info.dRectifyS = dS;
-	info.dRectifyB = dB;
-	return info;
-}
+using veneer_test::Skin;
 
 // The process's render manager, set to a skin for the scope of a test.
 class ScopedSkin

@@ -4,6 +4,7 @@
 // test programs as "veneer_controls_showcase.bmp", and checked where each control shows its
 // own colours or pieces of its skin images.
 #include "controls_test_util.h"
+#include <solid_bitmap.h>
 #include "scrollbar_test_util.h"
 #include <screenshot.h>
 #include <algorithm>
@@ -54,21 +55,7 @@ protected:
 	}
 };
 
-HBITMAP SolidBitmap(int cx, int cy, COLORREF cr)
-{
-	HDC hScreen = ::GetDC(NULL);
-	HBITMAP hBitmap = ::CreateCompatibleBitmap(hScreen, cx, cy);
-	HDC hDC = ::CreateCompatibleDC(hScreen);
-	::ReleaseDC(NULL, hScreen);
-	HGDIOBJ hOld = ::SelectObject(hDC, hBitmap);
-	RECT rc = { 0, 0, cx, cy };
-	HBRUSH hBrush = ::CreateSolidBrush(cr);
-	::FillRect(hDC, &rc, hBrush);
-	::DeleteObject(hBrush);
-	::SelectObject(hDC, hOld);
-	::DeleteDC(hDC);
-	return hBitmap;
-}
+using kivo_test::SolidBitmap;
 
 // The window of the showcase: a plain background under the controls, and the owner of the
 // popup. While the popup is tracked it looks at the screen on every idle and timer message of

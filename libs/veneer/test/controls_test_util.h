@@ -3,8 +3,10 @@
 // a window shows.
 #pragma once
 #include <Veneer.h>
+#include "skin_info.h"
 #include <dib_target.h>
 #include <MessagePump.h>
+#include <user_input.h>
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <string>
@@ -28,14 +30,7 @@ const UINT IDB_COMBO_STRIP = 103;
 inline HINSTANCE TestModule() { return ::GetModuleHandleW(NULL); }
 inline HINSTANCE VeneerModule() { return ::GetModuleHandleW(L"Veneer.dll"); }
 
-inline tagSkinRenderInfo Skin(WORD wHue, double dS, double dB)
-{
-	tagSkinRenderInfo info;
-	info.wColorH = wHue;
-	info.dRectifyS = dS;
-	info.dRectifyB = dB;
-	return info;
-}
+using veneer_test::Skin;
 
 // The process's two managers, the neutral skin applied (colours and images stay as they are).
 inline CSkinResourceManager& Resources()
@@ -48,6 +43,18 @@ inline CSkinResourceManager& Resources()
 	}();
 	(void)pRender;
 	return *pResources;
+}
+
+// The text's extent in the resource manager's default font, on a screen DC.
+inline CSize TextExtent(LPCTSTR pszText)
+{
+	HDC hDC = ::GetDC(NULL);
+	HGDIOBJ hOld = ::SelectObject(hDC, Resources().GetDefaultFont().GetSafeHandle());
+	SIZE size = {};
+	::GetTextExtentPoint32(hDC, pszText, lstrlen(pszText), &size);
+	::SelectObject(hDC, hOld);
+	::ReleaseDC(NULL, hDC);
+	return size;
 }
 
 // A top-most borderless parent of a plain background, away from the corner of the display where
@@ -82,40 +89,11 @@ protected:
 	DECLARE_MESSAGE_MAP()
 };
 
-// Real input: the cursor moved to a screen point through the input queue, and a left click.
-inline void MoveMouse(POINT ptScreen)
-{
-	const int cx = ::GetSystemMetrics(SM_CXSCREEN), cy = ::GetSystemMetrics(SM_CYSCREEN);
-	INPUT input = {};
-	input.type = INPUT_MOUSE;
-	input.mi.dx = (ptScreen.x * 65535 + cx / 2) / (cx - 1);
-	input.mi.dy = (ptScreen.y * 65535 + cy / 2) / (cy - 1);
-	input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-	::SendInput(1, &input, sizeof(INPUT));
-	kivo_test::PumpUntil([&] {
-		POINT pt;
-		::GetCursorPos(&pt);
-		return std::abs(pt.x - ptScreen.x) <= 1 && std::abs(pt.y - ptScreen.y) <= 1;
-	}, 3000);
-}
-
-inline void Click(POINT ptScreen)
-{
-	MoveMouse(ptScreen);
-	INPUT inputs[2] = {};
-	inputs[0].type = inputs[1].type = INPUT_MOUSE;
-	inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-	inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-	::SendInput(2, inputs, sizeof(INPUT));
-}
-
-// A client point of the window in screen coordinates.
-inline POINT ScreenPoint(HWND hWnd, int x, int y)
-{
-	POINT pt = { x, y };
-	::ClientToScreen(hWnd, &pt);
-	return pt;
-}
+// Real input: the cursor moved to a screen point through the input queue, a left click, and a
+// client point of the window in screen coordinates.
+using kivo_test::MoveMouse;
+using kivo_test::Click;
+using kivo_test::ScreenPoint;
 
 // What the window shows at a client point, or at a point of its window rectangle.
 inline COLORREF ClientPixel(HWND hWnd, int x, int y)

@@ -23,18 +23,6 @@ std::unique_ptr<DibTarget> Capture(HWND hWnd)
 	return dib;
 }
 
-// The text's extent in the resource manager's default font.
-CSize TextExtent(LPCTSTR pszText)
-{
-	HDC hDC = ::GetDC(NULL);
-	HGDIOBJ hOld = ::SelectObject(hDC, Resources().GetDefaultFont().GetSafeHandle());
-	SIZE size = {};
-	::GetTextExtentPoint32(hDC, pszText, lstrlen(pszText), &size);
-	::SelectObject(hDC, hOld);
-	::ReleaseDC(NULL, hDC);
-	return size;
-}
-
 // The link's rectangle in its parent's client area.
 CRect PlaceOf(CWnd& link)
 {

@@ -29,18 +29,6 @@ CSkinMenuItem* ItemAt(CSkinMenu& menu, UINT nPos)
 	return reinterpret_cast<CSkinMenuItem*>(ItemInfo(menu, nPos).dwItemData);
 }
 
-// The text's extent in the resource manager's default font, on a screen DC.
-SIZE TextExtent(LPCTSTR pszText)
-{
-	HDC hDC = ::GetDC(NULL);
-	HGDIOBJ hOld = ::SelectObject(hDC, Resources().GetDefaultFont().GetSafeHandle());
-	SIZE size = {};
-	::GetTextExtentPoint32(hDC, pszText, lstrlen(pszText), &size);
-	::SelectObject(hDC, hOld);
-	::ReleaseDC(NULL, hDC);
-	return size;
-}
-
 // A bitmap of one colour.
 HBITMAP SolidBitmap(int cx, int cy, COLORREF cr)
 {
@@ -550,11 +538,7 @@ TEST_F(SkinMenuTest, PopupShowsTheItemsAndSendsThePickedOneToTheOwner)
 				std::to_string(rcItems[0].right) + "," + std::to_string(rcItems[0].bottom) + " " +
 				CStringA(szClass).GetString() + " " +
 				(hMenuWnd ? Hex(ScreenPixel(hMenuWnd, At(rcItems[0], -2, 1))) : std::string("-")));
-			INPUT esc[2] = {};
-			esc[0].type = esc[1].type = INPUT_KEYBOARD;
-			esc[0].ki.wVk = esc[1].ki.wVk = VK_ESCAPE;
-			esc[1].ki.dwFlags = KEYEVENTF_KEYUP;
-			::SendInput(2, esc, sizeof(INPUT));
+			kivo_test::PressKey(VK_ESCAPE);
 			return;
 		}
 		for (int i = 1; i < 5; i++)
@@ -645,11 +629,7 @@ TEST_F(SkinMenuTest, PopupOpensAtTheCursorAndEscapePicksNothing)
 			HWND hMenuWnd = ::WindowFromPoint(rcFirst.CenterPoint());
 			return ScreenPixel(hMenuWnd, At(rcFirst, -2, 1)) == Colours().m_crNormalBack;
 		}, 10000);
-		INPUT esc[2] = {};
-		esc[0].type = esc[1].type = INPUT_KEYBOARD;
-		esc[0].ki.wVk = esc[1].ki.wVk = VK_ESCAPE;
-		esc[1].ki.dwFlags = KEYEVENTF_KEYUP;
-		::SendInput(2, esc, sizeof(INPUT));
+		kivo_test::PressKey(VK_ESCAPE);
 	});
 	EXPECT_TRUE(menu.TrackPopupMenu(&owner));
 	input.join();

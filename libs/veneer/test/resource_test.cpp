@@ -1,6 +1,7 @@
 // The resource manager: the shared attributes before and after a skin is applied, the colours
 // that follow the skin, the default font, and the repaint of the calling thread's windows.
 #include <Veneer.h>
+#include "skin_info.h"
 #include <MessagePump.h>
 #include <gdi_count.h>
 #include <gtest/gtest.h>
@@ -10,14 +11,7 @@
 
 namespace {
 
-tagSkinRenderInfo Skin(WORD wHue, double dS, double dB)
-{
-	tagSkinRenderInfo info;
-	info.wColorH = wHue;
-	info.dRectifyS = dS;
-	info.dRectifyB = dB;
-	return info;
-}
+using veneer_test::Skin;
 
 HINSTANCE VeneerModule() { return ::GetModuleHandleW(L"Veneer.dll"); }
 

@@ -4,6 +4,7 @@
 // dialog cancelled, a failed save), and the oldest lines giving way at the text limit. Also the
 // bitmap data object on its own.
 #include "controls_test_util.h"
+#include <solid_bitmap.h>
 #include <gif_builder.h>
 #include <fstream>
 #include <sstream>
@@ -74,21 +75,7 @@ HRESULT CallAnimatedImageServer(const char* pszExport)
 	return hr;
 }
 
-HBITMAP SolidBitmap(int cx, int cy, COLORREF cr)
-{
-	HDC hScreen = ::GetDC(NULL);
-	HBITMAP hBitmap = ::CreateCompatibleBitmap(hScreen, cx, cy);
-	HDC hDC = ::CreateCompatibleDC(hScreen);
-	::ReleaseDC(NULL, hScreen);
-	HGDIOBJ hOld = ::SelectObject(hDC, hBitmap);
-	RECT rc = { 0, 0, cx, cy };
-	HBRUSH hBrush = ::CreateSolidBrush(cr);
-	::FillRect(hDC, &rc, hBrush);
-	::DeleteObject(hBrush);
-	::SelectObject(hDC, hOld);
-	::DeleteDC(hDC);
-	return hBitmap;
-}
+using kivo_test::SolidBitmap;
 
 // The view inside a parent on the display.
 struct RichView : public ::testing::Test

@@ -6,6 +6,7 @@
 #include <SkinScrollBar.h>
 #include <dib_target.h>
 #include <MessagePump.h>
+#include <user_input.h>
 #include <gtest/gtest.h>
 #include <commctrl.h>
 #include <cstdlib>
@@ -99,29 +100,8 @@ private:
 };
 
 // Real input through the input queue.
-inline void MoveMouse(POINT pt)
-{
-	const int cx = ::GetSystemMetrics(SM_CXSCREEN), cy = ::GetSystemMetrics(SM_CYSCREEN);
-	INPUT input = {};
-	input.type = INPUT_MOUSE;
-	input.mi.dx = (pt.x * 65535 + cx / 2) / (cx - 1);
-	input.mi.dy = (pt.y * 65535 + cy / 2) / (cy - 1);
-	input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-	::SendInput(1, &input, sizeof(INPUT));
-	kivo_test::PumpUntil([&] {
-		POINT now;
-		::GetCursorPos(&now);
-		return std::abs(now.x - pt.x) <= 1 && std::abs(now.y - pt.y) <= 1;
-	}, 3000);
-}
-
-inline void Button(bool bDown)
-{
-	INPUT input = {};
-	input.type = INPUT_MOUSE;
-	input.mi.dwFlags = bDown ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
-	::SendInput(1, &input, sizeof(INPUT));
-}
+using kivo_test::MoveMouse;
+using kivo_test::Button;
 
 // The bars of a served window on the screen, from its client rectangle.
 inline RECT ClientScreen(HWND hWnd)

@@ -3,6 +3,7 @@
 // thread is tracking), shows them, and sends the item picked with real input to the window as
 // WM_COMMAND.
 #include "window_test_util.h"
+#include <user_input.h>
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -161,35 +162,10 @@ private:
 	std::string m_name;
 };
 
-void SendKeys(const std::vector<WORD>& keys)
-{
-	std::vector<INPUT> inputs;
-	for (WORD vk : keys)
-	{
-		INPUT down = {};
-		down.type = INPUT_KEYBOARD;
-		down.ki.wVk = vk;
-		INPUT up = down;
-		up.ki.dwFlags = KEYEVENTF_KEYUP;
-		inputs.push_back(down);
-		inputs.push_back(up);
-	}
-	::SendInput((UINT)inputs.size(), inputs.data(), sizeof(INPUT));
-}
+using kivo_test::SendKeys;
 
-void ClickAt(POINT pt)
-{
-	const int cx = ::GetSystemMetrics(SM_CXSCREEN), cy = ::GetSystemMetrics(SM_CYSCREEN);
-	INPUT inputs[3] = {};
-	for (INPUT& input : inputs)
-		input.type = INPUT_MOUSE;
-	inputs[0].mi.dx = (pt.x * 65535 + cx / 2) / (cx - 1);
-	inputs[0].mi.dy = (pt.y * 65535 + cy / 2) / (cy - 1);
-	inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-	inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-	inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-	::SendInput(3, inputs, sizeof(INPUT));
-}
+// A click queued in one go, for the menu's own loop to take.
+void ClickAt(POINT pt) { kivo_test::QueueClick(pt); }
 
 struct TrackCase
 {
