@@ -1,6 +1,9 @@
 // Entry point of Commons.dll: links the library into the class layer's chain of extension
 // libraries while it is loaded.
 #include "CommonsDefs.h"
+#include "CommonsModule.h"
+#include <BitImage.h>
+#include <SkinRenderManager.h>
 
 static AFX_EXTENSION_MODULE CommonsDLL = { FALSE, NULL, NULL, NULL, NULL };
 
@@ -16,4 +19,16 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE hInstance, DWORD dwReason, LPVOID lpRes
 		AfxTermExtensionModule(CommonsDLL);
 	}
 	return TRUE;
+}
+
+HINSTANCE CommonsModule()
+{
+	return CommonsDLL.hModule;
+}
+
+void LoadSkinnedBitmap(CBitImage& Image, UINT uBitmapID)
+{
+	Image.LoadFromResource(CommonsModule(), uBitmapID);
+	CSkinRenderManager* pRender = CSkinRenderManager::GetInstance();
+	if (!Image.IsNull() && pRender != NULL) pRender->RenderImage(Image);
 }

@@ -1,5 +1,6 @@
 // The emoticon table and its picker.
 #include "Expression.h"
+#include "CommonsModule.h"
 #include <QXService.h>
 #include <atlimage.h>
 
@@ -17,18 +18,6 @@ const COLORREF PICKER_BACK = RGB(250, 250, 250);
 const COLORREF PICKER_BORDER = 0x974B00;
 const UINT IDC_EXPRESSION_HAND = 3010;
 const WORD NO_INDEX = 0xFFFF;
-
-HINSTANCE CommonsModule()
-{
-	HINSTANCE hModule = ::GetModuleHandleW(L"Commons.dll");
-	if (hModule == NULL)
-	{
-		::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-			GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT, reinterpret_cast<LPCWSTR>(&CommonsModule),
-			&hModule);
-	}
-	return hModule;
-}
 
 // "<work directory>\Expression\<name>".
 CString ExpressionFile(LPCWSTR pszName)

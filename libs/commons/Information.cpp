@@ -1,6 +1,7 @@
 // The suite's message box: layout from the measured text, buttons by the type word, the
 // count-down in the caption and the routing of Enter, Esc and closing to button ids.
 #include "Information.h"
+#include "CommonsModule.h"
 #include <SkinResourceManager.h>
 #include <string>
 
@@ -55,19 +56,6 @@ HFONT SkinFont()
 	CSkinResourceManager* pManager = CSkinResourceManager::GetInstance();
 	if (pManager == NULL) return NULL;
 	return static_cast<HFONT>(pManager->GetDefaultFont().GetSafeHandle());
-}
-
-HINSTANCE CommonsModule()
-{
-	HINSTANCE hModule = ::GetModuleHandleW(L"Commons.dll");
-	if (hModule == NULL)
-	{
-		// Loaded under another name: the module that holds this code.
-		::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-			GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT, reinterpret_cast<LPCWSTR>(&CommonsModule),
-			&hModule);
-	}
-	return hModule;
 }
 
 } // namespace

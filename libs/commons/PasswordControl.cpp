@@ -1,6 +1,7 @@
 // The password field and its on-screen keyboard. The given password never enters the edit and
 // no password is written anywhere but to the caller's buffer.
 #include "PasswordControl.h"
+#include "CommonsModule.h"
 #include <SkinDialog.h>
 #include <SkinRenderManager.h>
 #include <SkinResourceManager.h>
@@ -35,18 +36,6 @@ const WCHAR* const KEY_ROWS[4][2] = {
 	{ L"nopqrstuvwxyz", L"NOPQRSTUVWXYZ" },
 };
 const INT ROW_LENGTH[4] = { 11, 10, 13, 13 };
-
-HINSTANCE CommonsModule()
-{
-	HINSTANCE hModule = ::GetModuleHandleW(L"Commons.dll");
-	if (hModule == NULL)
-	{
-		::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-			GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT, reinterpret_cast<LPCWSTR>(&CommonsModule),
-			&hModule);
-	}
-	return hModule;
-}
 
 HFONT SkinFont()
 {
@@ -92,13 +81,6 @@ CSize FrameSize(UINT uBitmapID, INT nFrames, CSize Fallback)
 	Image.LoadFromResource(CommonsModule(), uBitmapID);
 	if (Image.IsNull()) return Fallback;
 	return CSize(Image.GetWidth() / nFrames, Image.GetHeight());
-}
-
-VOID LoadRendered(CBitImage& Image, UINT uBitmapID)
-{
-	Image.LoadFromResource(CommonsModule(), uBitmapID);
-	CSkinRenderManager* pRender = CSkinRenderManager::GetInstance();
-	if (!Image.IsNull() && pRender != NULL) pRender->RenderImage(Image);
 }
 
 // One frame of a strip at (x, y).
@@ -332,11 +314,11 @@ BOOL CPasswordKeyboard::OnEraseBkgnd(CDC* pDC)
 	}
 
 	CBitImage ImageSmall, ImageChar, ImageShift, ImageBack, ImageBackGround;
-	LoadRendered(ImageSmall, IDB_KEY_SMALL);
-	LoadRendered(ImageChar, IDB_KEY_CHAR);
-	LoadRendered(ImageShift, IDB_KEY_SHIFT);
-	LoadRendered(ImageBack, IDB_KEY_BACK);
-	LoadRendered(ImageBackGround, IDB_KEYBOARD_BACK);
+	LoadSkinnedBitmap(ImageSmall, IDB_KEY_SMALL);
+	LoadSkinnedBitmap(ImageChar, IDB_KEY_CHAR);
+	LoadSkinnedBitmap(ImageShift, IDB_KEY_SHIFT);
+	LoadSkinnedBitmap(ImageBack, IDB_KEY_BACK);
+	LoadSkinnedBitmap(ImageBackGround, IDB_KEYBOARD_BACK);
 
 	if (!ImageBackGround.IsNull()) ImageBackGround.BitBlt(hDC, 0, 0, SRCCOPY);
 	else ::FillRect(hDC, &rcClient, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));

@@ -1,6 +1,7 @@
 // The user item element: input checks, password strength, experience levels and their icons,
 // and the name card.
 #include "UserItemElement.h"
+#include "CommonsModule.h"
 #include <PngImage.h>
 #include <SkinMenu.h>
 #include <SkinResourceManager.h>
@@ -10,8 +11,6 @@
 CUserItemElement* CUserItemElement::m_pUserItemElement = NULL;
 
 namespace {
-
-const WCHAR COMMONS_MODULE_NAME[] = L"Commons.dll";
 
 // Formats into a buffer of wMaxCount characters, always terminated; the text is cut when it
 // does not fit. The format is always one of this file's own.
@@ -272,7 +271,7 @@ VOID CUserItemElement::DrawExperience(CDC* pDC, INT nXPos, INT nYPos, DWORD dwEx
 	if (wCount == 0) return;
 
 	CPngImage ImageExperience;
-	if (!ImageExperience.LoadImage(GetModuleHandleW(COMMONS_MODULE_NAME), L"USER_EXPERIENCE")) return;
+	if (!ImageExperience.LoadImage(CommonsModule(), L"USER_EXPERIENCE")) return;
 	INT nFrameWidth = ImageExperience.GetWidth() / 3;
 	INT nFrameHeight = ImageExperience.GetHeight();
 	for (WORD i = 0; i < wCount; i++)

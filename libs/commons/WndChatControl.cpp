@@ -1,5 +1,6 @@
 // The chat target bar: its history of targets, its menu and its painting.
 #include "WndChatControl.h"
+#include "CommonsModule.h"
 #include <SkinRenderManager.h>
 #include <SkinResourceManager.h>
 #include <BitImage.h>
@@ -16,18 +17,6 @@ const INT TEXT_CHARS = 64;
 
 const COLORREF TEXT_COLOUR = RGB(10, 10, 10);
 
-HINSTANCE CommonsModule()
-{
-	HINSTANCE hModule = ::GetModuleHandleW(L"Commons.dll");
-	if (hModule == NULL)
-	{
-		::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-			GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT, reinterpret_cast<LPCWSTR>(&CommonsModule),
-			&hModule);
-	}
-	return hModule;
-}
-
 // prefix + the user's nickname + suffix, cut to the buffer. The nickname comes from the
 // network and is copied as text, never used as a format.
 VOID ComposeText(WCHAR (&szText)[TEXT_CHARS], LPCWSTR pszPrefix, IClientUserItem* pIClientUserItem,
@@ -43,13 +32,6 @@ VOID ComposeText(WCHAR (&szText)[TEXT_CHARS], LPCWSTR pszPrefix, IClientUserItem
 	szText[nLength] = 0;
 }
 
-// Bitmap 2004 recoloured by the skin colour; empty when it cannot be loaded.
-VOID LoadBarImage(CBitImage& Image)
-{
-	Image.LoadFromResource(CommonsModule(), IDB_CHAT_BAR);
-	CSkinRenderManager* pRender = CSkinRenderManager::GetInstance();
-	if (!Image.IsNull() && pRender != NULL) pRender->RenderImage(Image);
-}
 
 } // namespace
 
@@ -279,7 +261,7 @@ void CWndChatControl::OnPaint()
 	}
 
 	CBitImage ImageBar;
-	LoadBarImage(ImageBar);
+	LoadSkinnedBitmap(ImageBar, IDB_CHAT_BAR);
 	if (!ImageBar.IsNull() && ImageBar.GetWidth() > 0)
 	{
 		for (INT x = 0; x < rcClient.Width(); x += ImageBar.GetWidth())
