@@ -156,13 +156,7 @@ bool CSkinRichEdit::InsertHyperLink(LPCTSTR pszString)
 	cf.cbSize = sizeof(cf);
 	cf.dwMask = CFM_OFFSET | CFM_LINK;
 	cf.dwEffects = CFE_LINK;
-	CHARRANGE crKeep;
-	GetSel(crKeep);
-	int nKeepLine = GetFirstVisibleLine();
-	long nLength = pszString != NULL ? (long)wcslen(pszString) : 0;
-	MakeRoomFor(nLength, crKeep, nKeepLine);
-	if (nLength > 0) AppendPiece(pszString, cf);
-	RestoreOrScroll(crKeep, nKeepLine, true);
+	AppendWhole(pszString, cf);
 	return true;
 }
 
@@ -174,6 +168,12 @@ bool CSkinRichEdit::InsertHyperLink(LPCTSTR pszString, COLORREF crBackColor)
 	cf.dwMask = CFM_BACKCOLOR | CFM_LINK;
 	cf.dwEffects = CFE_LINK;
 	cf.crBackColor = crBackColor;
+	AppendWhole(pszString, cf);
+	return true;
+}
+
+void CSkinRichEdit::AppendWhole(LPCTSTR pszString, CHARFORMAT2& cf)
+{
 	CHARRANGE crKeep;
 	GetSel(crKeep);
 	int nKeepLine = GetFirstVisibleLine();
@@ -181,7 +181,6 @@ bool CSkinRichEdit::InsertHyperLink(LPCTSTR pszString, COLORREF crBackColor)
 	MakeRoomFor(nLength, crKeep, nKeepLine);
 	if (nLength > 0) AppendPiece(pszString, cf);
 	RestoreOrScroll(crKeep, nKeepLine, true);
-	return true;
 }
 
 bool CSkinRichEdit::InsertString(LPCTSTR pszString, CHARFORMAT2& cf)

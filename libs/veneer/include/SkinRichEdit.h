@@ -149,6 +149,9 @@ private:
 	void MakeRoomFor(long nCount, CHARRANGE& crKeep, int& nKeepLine);
 	// The piece appended at the end in its format.
 	void AppendPiece(LPCTSTR pszPiece, CHARFORMAT2& cf);
+	// The whole text appended as one piece in its format, with room made first and the
+	// selection kept or the view scrolled after.
+	void AppendWhole(LPCTSTR pszString, CHARFORMAT2& cf);
 	// The remembered selection and first visible line back, or the view scrolled to the bottom
 	// (posted or sent).
 	void RestoreOrScroll(const CHARRANGE& crKeep, int nKeepLine, bool bPostScroll);
