@@ -65,3 +65,14 @@ kivo_add_test(afx_richedit_test SOURCES ${AFX_WINDOW_TEST_DIR}/richedit_test.cpp
 # Menus: the item calls, and popups tracked with owner-drawn items picked with real input.
 kivo_add_test(afx_menu_test SOURCES ${AFX_WINDOW_TEST_DIR}/menu_test.cpp LIBS Afx)
 set_tests_properties(afx_menu_test PROPERTIES RESOURCE_LOCK kivo_display)
+
+# The frame as a program's main window, the loop and modal dialogs around it, hot keys,
+# regions and window classes, and the cookies of CInternetSession.
+kivo_add_test(afx_frame_test
+  SOURCES
+    ${AFX_WINDOW_TEST_DIR}/frame/frame_loop_test.cpp
+    ${AFX_WINDOW_TEST_DIR}/frame/region_test.cpp
+    ${AFX_WINDOW_TEST_DIR}/frame/cookie_test.cpp
+    ${AFX_WINDOW_TEST_DIR}/res/dialog_test.rc
+  LIBS Afx ws2_32 wininet)
+set_tests_properties(afx_frame_test PROPERTIES RESOURCE_LOCK kivo_display)
