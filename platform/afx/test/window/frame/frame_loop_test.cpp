@@ -6,6 +6,8 @@
 #include <winsock2.h>
 #include "../window_test_util.h"
 #include "../res/dialog_test_ids.h"
+#include "afxcmn.h"
+#include "user_input.h"
 
 using afxtest::Sequence;
 
@@ -444,8 +446,9 @@ TEST(ModalWithoutParent, OwnedByTheHiddenMainFrameAndNestedFromSocketAndTimer)
 		::closesocket(sink.m_accepted);
 	::closesocket(sink.m_listener);
 	sink.DestroyWindow();
-	pFrame->DestroyWindow();
+	// No longer the main window, so that its end does not quit the tests' own loop.
 	app.m_pMainWnd = NULL;
+	pFrame->DestroyWindow();
 	::WSACleanup();
 }
 
@@ -514,6 +517,83 @@ TEST(HotKeys, RegisteredAndHandledThroughEitherMapEntry)
 {
 	CheckHotKeys<CHotKeyFrame>("message");
 	CheckHotKeys<CCrackedHotKeyFrame>("cracked");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The frame's tool tip: made on the frame and activated, its tools the frame's buttons, fed by
+// the frame's PreTranslateMessage with every message the loop's walk offers it. The pointer
+// really moves over the button, so the messages are the system's own.
+
+class CTipFrame : public CFrameWnd
+{
+public:
+	CButton m_button;
+	CToolTipCtrl m_tip;
+	int m_nRelayed = 0;
+
+	virtual BOOL PreTranslateMessage(MSG* pMsg)
+	{
+		if (m_tip.m_hWnd != NULL)
+		{
+			m_tip.RelayEvent(pMsg);
+			if (pMsg->hwnd == m_button.m_hWnd && pMsg->message == WM_MOUSEMOVE)
+				m_nRelayed++;
+		}
+		return CFrameWnd::PreTranslateMessage(pMsg);
+	}
+
+protected:
+	afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct)
+	{
+		if (CFrameWnd::OnCreate(lpCreateStruct) == -1)
+			return -1;
+		m_button.Create(L"_", WS_CHILD | WS_VISIBLE, CRect(20, 20, 120, 60), this, 100);
+		if (!m_tip.Create(this))
+			return -1;
+		m_tip.Activate(TRUE);
+		m_tip.AddTool(&m_button, L"最小化");
+		m_tip.SetDelayTime(TTDT_INITIAL, 10);
+		m_tip.SetDelayTime(TTDT_AUTOPOP, 30000);
+		return 0;
+	}
+	DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CTipFrame, CFrameWnd)
+	ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+TEST(MainFrameToolTip, PointerOverAButtonShowsItsTipThroughTheWalk)
+{
+	afxtest::CTestApp app;
+	CTipFrame* pFrame = new CTipFrame;
+	ASSERT_TRUE(pFrame->Create(NULL, L"提示", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+		CRect(100, 100, 500, 400)));
+	app.m_pMainWnd = pFrame;
+	pFrame->SetForegroundWindow();
+	// The tip belongs to the frame: the walk from the tip's own messages ends at the frame.
+	EXPECT_EQ(pFrame->m_hWnd, ::GetWindow(pFrame->m_tip.m_hWnd, GW_OWNER));
+
+	kivo_test::MoveMouse(kivo_test::ScreenPoint(pFrame->m_hWnd, 5, 5), afxtest::PumpUntil);
+	kivo_test::MoveMouse(kivo_test::ScreenPoint(pFrame->m_button.m_hWnd, 50, 20),
+		afxtest::PumpUntil);
+	auto shown = [&] { return pFrame->m_tip.IsWindowVisible() != FALSE; };
+	EXPECT_TRUE(afxtest::PumpUntil(shown, 5000)) << "relayed moves: " << pFrame->m_nRelayed;
+	EXPECT_GT(pFrame->m_nRelayed, 0);
+	TOOLINFO ti = {};
+	ti.cbSize = sizeof(ti);
+	wchar_t szText[80] = {};
+	ti.lpszText = szText;
+	ASSERT_TRUE(pFrame->m_tip.SendMessage(TTM_GETCURRENTTOOL, 0, (LPARAM)&ti));
+	EXPECT_EQ((UINT_PTR)pFrame->m_button.m_hWnd, ti.uId);
+	EXPECT_STREQ(L"最小化", szText);
+
+	// Deactivated, the tip goes at once.
+	pFrame->m_tip.Activate(FALSE);
+	EXPECT_FALSE(shown());
+	kivo_test::MoveMouse(kivo_test::ScreenPoint(pFrame->m_hWnd, 300, 250), afxtest::PumpUntil);
+	app.m_pMainWnd = NULL;
+	pFrame->DestroyWindow();
 }
 
 } // namespace
