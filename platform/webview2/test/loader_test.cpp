@@ -143,12 +143,11 @@ TEST(LoaderLibrary, MissingOrForeignLibraryGivesDefinedResults)
 		EXPECT_EQ(Hex(row.hrExpected), Hex(loader.GetAvailableBrowserVersion(&version)));
 		EXPECT_EQ(L"", version);
 
-		// The handler is neither called nor kept.
+		// The handler is neither called nor kept (so it cannot be called later either).
 		bool bCalled = false;
 		auto* pHandler = CWebView2EnvironmentCompleted::Create(
 			[&](HRESULT, ICoreWebView2Environment*) { bCalled = true; return S_OK; });
 		EXPECT_EQ(Hex(row.hrExpected), Hex(loader.CreateEnvironment(L"C:\\data", pHandler)));
-		kivo_test::PumpFor(50);
 		EXPECT_FALSE(bCalled);
 		EXPECT_EQ(0u, pHandler->Release());
 	}
@@ -389,6 +388,44 @@ TEST(LoaderPath, WorkingWebViewTakesTheSettingsAndRaisesNewWindowRequests)
 	EXPECT_EQ(Join({ "Close" }), Join(fake.ReadLog()));
 	EXPECT_EQ(Hex(E_UNEXPECTED), Hex(fake.pfnRaise(L"http://late.afxtest.invalid/", NULL)));
 	EXPECT_EQ(0, fake.pfnLiveObjects());
+}
+
+// What a test of another program relies on: the fake writes its log to the file it is given
+// and raises the listed new-window requests by itself after the first navigation.
+TEST(FakeLoader, WritesItsLogFileAndRaisesTheListedRequests)
+{
+	TempFolder folder(L"wv2log");
+	std::wstring logFile = folder.path + L"fake.log";
+	::SetEnvironmentVariable(L"KIVO_FAKE_WEBVIEW2_LOG", logFile.c_str());
+	::SetEnvironmentVariable(L"KIVO_FAKE_WEBVIEW2_NEW_WINDOWS",
+		L"http://a.afxtest.invalid/  ftp://b.afxtest.invalid/ https://广告.afxtest.invalid/");
+	Answer answer(L"working");
+	{
+		FakeLoader fake;
+		Host host;
+		ASSERT_EQ(S_OK, host.loader.Load());
+		ASSERT_TRUE(fake.Bind());
+		host.Start();
+		EXPECT_TRUE(kivo_test::PumpUntil([&] { return host.opened.size() >= 2; }, 5000));
+		EXPECT_EQ("http://a.afxtest.invalid/ | https://广告.afxtest.invalid/", Join(host.opened));
+	}
+	::SetEnvironmentVariable(L"KIVO_FAKE_WEBVIEW2_LOG", NULL);
+	::SetEnvironmentVariable(L"KIVO_FAKE_WEBVIEW2_NEW_WINDOWS", NULL);
+
+	std::string text;
+	HANDLE hFile = ::CreateFile(logFile.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL,
+		OPEN_EXISTING, 0, NULL);
+	ASSERT_NE(INVALID_HANDLE_VALUE, hFile);
+	char buffer[4096];
+	DWORD dwRead = 0;
+	while (::ReadFile(hFile, buffer, sizeof(buffer), &dwRead, NULL) && dwRead > 0)
+		text.append(buffer, dwRead);
+	::CloseHandle(hFile);
+	::DeleteFile(logFile.c_str());
+	for (const char* pszLine : { "Navigate http://web.afxtest.invalid/\r\n",
+			"NewWindowRequested ftp://b.afxtest.invalid/ handled=1\r\n",
+			"NewWindowRequested https://广告.afxtest.invalid/ handled=1\r\n", "Close\r\n" })
+		EXPECT_NE(std::string::npos, text.find(pszLine)) << pszLine << " in " << text;
 }
 
 // A caller reaches every operation by its slot: the slots of the operations the suite calls,
