@@ -15,3 +15,5 @@
 #include "WndChatControl.h"
 #include "Expression.h"
 #include "UserListControl.h"
+#include "WebAddress.h"
+#include "FlashControl.h"
