@@ -17,3 +17,4 @@
 #include "UserListControl.h"
 #include "WebAddress.h"
 #include "FlashControl.h"
+#include "WebMessage.h"
