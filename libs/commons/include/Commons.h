@@ -18,3 +18,6 @@
 #include "WebAddress.h"
 #include "FlashControl.h"
 #include "WebMessage.h"
+#include "WebBrowser.h"
+#include "WebPublicize.h"
+#include "DlgBrowser.h"

@@ -18,6 +18,7 @@
 #include <vector>
 
 using namespace commons_test;
+using kivo_test::CaptureClient;
 
 namespace {
 
