@@ -15,6 +15,8 @@
 #include <WebPublicize.h>
 #include <afxdisp.h>
 #include <gdi_count.h>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 using namespace commons_test;
@@ -341,13 +343,16 @@ TEST_F(WebViews, LoadingPaneOnTheDisplay)
 // ---------------------------------------------------------------------------------------------
 // The page dialog.
 
-// Watches the dialog while it runs modally: a thread timer finds it, calls the check once and
-// closes it through its frame (WM_CLOSE); a dialog still open after the limit is closed too.
+// Watches the dialog while it runs modally: a thread timer finds it and calls the check once;
+// then Esc (through the dialog's message loop) and Enter are sent, and on the next tick, when
+// the dialog is still open, it is closed through its frame (WM_CLOSE). A dialog still open
+// after the limit is closed too, so that a fault shows as a failed check instead of a hang.
 struct DialogCheck
 {
 	std::function<void(CDlgBrowser*)> check;
 	CDlgBrowser* pDialog = NULL;
-	bool bChecked = false;
+	int nPhase = 0;               // 0 not seen, 1 checked and keys sent, 2 closing
+	bool bOpenAfterKeys = false;
 	DWORD dwStart = 0;
 };
 DialogCheck* g_pCheck = NULL;
@@ -357,15 +362,25 @@ VOID CALLBACK DialogTimer(HWND, UINT, UINT_PTR, DWORD)
 	DialogCheck* p = g_pCheck;
 	if (p == NULL || p->pDialog == NULL) return;
 	HWND hDialog = p->pDialog->GetSafeHwnd();
+	const bool bLate = ::GetTickCount() - p->dwStart > 10000;
 	if (hDialog == NULL || !::IsWindowVisible(hDialog))
 	{
-		if (::GetTickCount() - p->dwStart > 10000 && hDialog != NULL) ::PostMessageW(hDialog, WM_CLOSE, 0, 0);
+		if (bLate && hDialog != NULL) ::PostMessageW(hDialog, WM_CLOSE, 0, 0);
 		return;
 	}
-	if (!p->bChecked)
+	if (p->nPhase == 0)
 	{
-		p->bChecked = true;
+		p->nPhase = 1;
 		p->check(p->pDialog);
+		::PostMessageW(hDialog, WM_KEYDOWN, VK_ESCAPE, 0);
+		::PostMessageW(hDialog, WM_KEYUP, VK_ESCAPE, 0);
+		::PostMessageW(hDialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+		if (!bLate) return;
+	}
+	if (p->nPhase == 1)
+	{
+		p->nPhase = 2;
+		p->bOpenAfterKeys = true;
 	}
 	::PostMessageW(hDialog, WM_CLOSE, 0, 0);
 }
@@ -381,7 +396,9 @@ void RunDialog(CDlgBrowser& dialog, LPCTSTR pszPage, CSize size, const std::func
 	dialog.CreateBrowserControl(L"活动规则", pszPage, size);
 	::KillTimer(NULL, uTimer);
 	g_pCheck = NULL;
-	EXPECT_TRUE(c.bChecked);
+	EXPECT_GE(c.nPhase, 1) << "the dialog was not seen";
+	// Esc and Enter left it open: only the frame's close ended it.
+	EXPECT_TRUE(c.bOpenAfterKeys);
 }
 
 class PageDialog : public WebViews
@@ -441,11 +458,6 @@ TEST_F(PageDialog, SizeLayoutAddressAndKeys)
 			const tagEncircleInfo& f = CSkinDialog::m_SkinAttribute.m_EncircleInfoFrame;
 			EXPECT_EQ(rcPane, CRect(f.nLBorder, f.nTBorder, rcClient.right - f.nRBorder, rcClient.bottom - f.nBBorder));
 			EXPECT_EQ(p->GetWebPublicize().GetDlgCtrlID(), IDC_WEB_PUBLICIZE);
-			// Esc and Enter leave it open.
-			p->SendMessage(WM_COMMAND, IDOK, 0);
-			MSG msg = { p->GetSafeHwnd(), WM_KEYDOWN, VK_ESCAPE, 0 };
-			EXPECT_TRUE(p->PreTranslateMessage(&msg));
-			EXPECT_TRUE(::IsWindowVisible(p->GetSafeHwnd()));
 		});
 		EXPECT_EQ(web_fake::CurrentRecord().navigated, std::vector<std::wstring>{ L"https://web.kivoqp.com/rule.html" });
 	}
@@ -585,36 +597,121 @@ TEST(WebMessageStrip, DrawsTheNoticeInYellowOnItsBackground)
 
 // ---------------------------------------------------------------------------------------------
 // The system's WebBrowser control, where it answers here: creation, the Silent property, the
-// Navigate call and the window's life. It renders no page, so the pane goes on showing its own
-// view (it is not told of a complete page).
-TEST_F(WebViews, SystemBrowserIsCreatedSilentAndGoesWithItsPane)
+// Navigate call (the page is fetched from the scripted web server), its events and the window's
+// life. It renders no page here: the pane is told of an error, not of a complete page.
+
+// A file beside the test program.
+std::wstring BesideTests(const wchar_t* pszName)
 {
-	web_fake::Revoke();
-	Host host;
-	HWND hBrowser = NULL;
+	wchar_t szPath[MAX_PATH] = {};
+	::GetModuleFileNameW(NULL, szPath, MAX_PATH);
+	wcscpy(wcsrchr(szPath, L'\\') + 1, pszName);
+	return szPath;
+}
+
+WORD WebServerPort()
+{
+	return WORD(::GetPrivateProfileIntW(L"Ports", L"Http", 0, BesideTests(L"web_peers\\ports.ini").c_str()));
+}
+
+// Whether the web server's request log holds the text.
+bool ServerLogHas(const char* pszText)
+{
+	FILE* f = _wfopen(BesideTests(L"web_peers\\server\\requests.log").c_str(), L"rb");
+	if (f == NULL) return false;
+	std::string log;
+	char buffer[4096];
+	size_t n;
+	while ((n = fread(buffer, 1, sizeof(buffer), f)) > 0) log.append(buffer, n);
+	fclose(f);
+	return log.find(pszText) != std::string::npos;
+}
+
+// A port of 127.0.0.1 on which nothing listens.
+WORD ClosedPort()
+{
+	WSADATA data;
+	::WSAStartup(MAKEWORD(2, 2), &data);
+	SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+	sockaddr_in addr = {};
+	addr.sin_family = AF_INET;
+	addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+	int nLength = sizeof(addr);
+	WORD wPort = 0;
+	if (::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0 &&
+		::getsockname(s, reinterpret_cast<sockaddr*>(&addr), &nLength) == 0)
+		wPort = ntohs(addr.sin_port);
+	::closesocket(s);
+	return wPort;
+}
+
+class SystemBrowser : public WebViews
+{
+protected:
+	void SetUp() override
 	{
-		TestPane pane;
-		ASSERT_TRUE(pane.Create(NULL, NULL, WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 180), &host, 200));
-		pane.Navigate(L"http://127.0.0.1:9/nothing.html");
-		hBrowser = pane.GetWebBrowser()->GetSafeHwnd();
-		if (hBrowser == NULL) GTEST_SKIP() << "the system's WebBrowser control is not available";
-		EXPECT_TRUE(::IsWindow(hBrowser));
-		EXPECT_EQ(::GetParent(hBrowser), pane.GetSafeHwnd());
-		EXPECT_NE(pane.GetBrowserStatus(), BROWSER_STATUS_FINISH);
-		BOOL bSilent = FALSE;
-		try
-		{
-			bSilent = pane.GetWebBrowser()->get_Silent();
-		}
-		catch (CException* e)
-		{
-			e->Delete();
-			ADD_FAILURE() << "Silent not readable";
-		}
-		EXPECT_TRUE(bSilent);
-		pane.DestroyWindow();
-		EXPECT_FALSE(::IsWindow(hBrowser));
+		WebViews::SetUp();
+		web_fake::Revoke();
 	}
+
+	// A pane navigated to the address with the system's control; false when there is none.
+	bool Open(Host& host, TestPane& pane, const std::wstring& url)
+	{
+		if (!pane.Create(NULL, NULL, WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 180), &host, 200)) return false;
+		pane.Navigate(url.c_str());
+		return pane.GetWebBrowser()->GetSafeHwnd() != NULL;
+	}
+};
+
+TEST_F(SystemBrowser, FetchesTheWebServersPageSilently)
+{
+	const WORD wPort = WebServerPort();
+	ASSERT_NE(wPort, 0) << "web_peers\\ports.ini is missing: the fixture did not start";
+	Host host;
+	TestPane pane;
+	const std::wstring url = L"http://127.0.0.1:" + std::to_wstring(wPort) + L"/news.html";
+	if (!Open(host, pane, url)) GTEST_SKIP() << "the system's WebBrowser control is not available";
+
+	HWND hBrowser = pane.GetWebBrowser()->GetSafeHwnd();
+	EXPECT_EQ(::GetParent(hBrowser), pane.GetSafeHwnd());
+	EXPECT_EQ(pane.GetWebBrowser()->GetDlgCtrlID(), IDC_WEB_BROWSER);
+	BOOL bSilent = FALSE;
+	try
+	{
+		bSilent = pane.GetWebBrowser()->get_Silent();
+	}
+	catch (CException* e)
+	{
+		e->Delete();
+		ADD_FAILURE() << "Silent not readable";
+	}
+	EXPECT_TRUE(bSilent);
+
+	// The control asks the server for the page and tells the pane how it went.
+	EXPECT_TRUE(PumpUntil([] { return ServerLogHas("GET /news.html 200"); }, 15000));
+	ASSERT_TRUE(PumpUntil([&] { return pane.GetBrowserStatus() != BROWSER_STATUS_LOAD; }, 15000));
+	ASSERT_FALSE(pane.statuses.empty());
+	EXPECT_EQ(pane.statuses.front(), BROWSER_STATUS_LOAD);
+	if (pane.GetBrowserStatus() == BROWSER_STATUS_FINISH)
+		EXPECT_EQ(pane.BrowserRect(), CRect(0, 0, 300, 180));
+	else
+		EXPECT_EQ(pane.BrowserRect(), CRect(0, 0, 0, 0));
+
+	pane.DestroyWindow();
+	EXPECT_FALSE(::IsWindow(hBrowser));
+}
+
+TEST_F(SystemBrowser, RefusedConnectionGivesTheErrorStatus)
+{
+	const WORD wPort = ClosedPort();
+	ASSERT_NE(wPort, 0);
+	Host host;
+	TestPane pane;
+	if (!Open(host, pane, L"http://127.0.0.1:" + std::to_wstring(wPort) + L"/news.html"))
+		GTEST_SKIP() << "the system's WebBrowser control is not available";
+	ASSERT_TRUE(PumpUntil([&] { return pane.GetBrowserStatus() == BROWSER_STATUS_ERROR; }, 15000));
+	EXPECT_EQ(pane.statuses, (std::vector<BYTE>{ BROWSER_STATUS_LOAD, BROWSER_STATUS_ERROR }));
+	EXPECT_EQ(pane.BrowserRect(), CRect(0, 0, 0, 0));
 }
 
 } // namespace
