@@ -1,5 +1,6 @@
 // The exported wrapper of the Flash view.
 #include "FlashControl.h"
+#include "CommonsModule.h"
 
 CFlashControl::CFlashControl()
 {
@@ -12,7 +13,7 @@ CFlashControl::~CFlashControl()
 VOID CFlashControl::CreateControl(CWnd* pParentWnd, CRect rcCreate, IUnknownEx* pIUnknownEx)
 {
 	m_FlashActiveX.CreateControl(WS_POPUP | WS_CLIPSIBLINGS, pParentWnd, rcCreate,
-		::GetModuleHandleW(L"Commons.dll"), pIUnknownEx);
+		CommonsModule(), pIUnknownEx);
 }
 
 bool CFlashControl::LoadMovieFile(LPCTSTR pszMovieFile)
