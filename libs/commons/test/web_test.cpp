@@ -100,7 +100,7 @@ protected:
 // The browser's events decide the status and where the browser goes.
 TEST_F(WebViews, StatusFollowsTheBrowserEvents)
 {
-	enum Event { Before, Error, Complete, BeforeOther };
+	enum Event { Before, Error, Complete, BeforeOther, BeforeBlank };
 	struct Case
 	{
 		const char* name;
@@ -117,6 +117,8 @@ TEST_F(WebViews, StatusFollowsTheBrowserEvents)
 		{ "new navigation after an error", { Before, Error, Before, Complete }, BROWSER_STATUS_FINISH, true,
 		  { 0, 1, 0, 2 } },
 		{ "a link to a file", { Before, Complete, BeforeOther }, BROWSER_STATUS_ERROR, false, { 0, 2, 1 } },
+		{ "a frame starting from the empty page", { Before, BeforeBlank, Complete }, BROWSER_STATUS_FINISH, true,
+		  { 0, 0, 2 } },
 	};
 	for (const Case& c : cases)
 	{
@@ -143,6 +145,10 @@ TEST_F(WebViews, StatusFollowsTheBrowserEvents)
 			case BeforeOther:
 				ASSERT_TRUE(web_fake::FireBeforeNavigate2(L"file:///C:/windows/win.ini", &bCancel));
 				EXPECT_TRUE(bCancel);
+				break;
+			case BeforeBlank:
+				ASSERT_TRUE(web_fake::FireBeforeNavigate2(L"about:blank", &bCancel));
+				EXPECT_FALSE(bCancel);
 				break;
 			}
 		}
