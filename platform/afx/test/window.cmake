@@ -83,3 +83,13 @@ kivo_add_test_helper(afxtest_frame_app EXE
   LIBS Afx afxmain)
 set_target_properties(afxtest_frame_app PROPERTIES WIN32_EXECUTABLE ON)
 add_dependencies(afx_frame_test afxtest_frame_app)
+# Hosting of OLE controls: a control of the tests' own registered for the process, and the
+# system's web browser control once.
+kivo_add_test(afx_ole_test
+  SOURCES
+    ${CMAKE_CURRENT_SOURCE_DIR}/ole/ole_env.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/ole/test_control.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/ole/host_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/ole/dispatch_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/ole/browser_test.cpp
+  LIBS Afx ole32 oleaut32 uuid)
