@@ -242,9 +242,9 @@ BUTTON_STATES = [
 
 
 def veneer_button():
-    """Bitmap 2011, 380 x 26: the default push button, five 76 x 26 frames, rounded corners
-    cut out with the key colour (the button can be shaped by it)."""
-    return strip(5, 76, 26, button_frame(76, 26, 4, BUTTON_STATES))
+    """Bitmap 2011, 380 x 26: the default push button, five 76 x 26 frames. The default strip
+    is drawn without a colour key, so its corners take the face colour rather than the key."""
+    return strip(5, 76, 26, button_frame(76, 26, 4, BUTTON_STATES, keyed=False))
 
 
 def title_button(glyph):
