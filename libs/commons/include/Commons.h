@@ -15,3 +15,4 @@
 #include "WndChatControl.h"
 #include "Expression.h"
 #include "UserListControl.h"
+#include "RichEditMessage.h"
