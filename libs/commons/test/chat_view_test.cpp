@@ -129,22 +129,25 @@ std::string Utf8(const std::wstring& text)
 class Host : public CWnd
 {
 public:
-	Host()
+	explicit Host(bool bShown)
 	{
-		CreateEx(WS_EX_TOPMOST, NULL, L"chat view host", WS_POPUP | WS_VISIBLE,
+		CreateEx(WS_EX_TOPMOST, NULL, L"chat view host", WS_POPUP | (bShown ? WS_VISIBLE : 0),
 			CRect(40, 40, 600, 420), NULL, 0);
-		SetForegroundWindow();
+		if (bShown) SetForegroundWindow();
 	}
 	~Host() { if (GetSafeHwnd() != NULL) DestroyWindow(); }
 };
 
-// A rich edit made as a dialog makes its controls, then taken over by the view.
+// A rich edit made as a dialog makes its controls, then taken over by the view; shown on the
+// display unless said.
 struct View
 {
 	Host host;
 	CRichEditMessage view;
 
-	explicit View(CExpressionManager* pTable = Table(), COLORREF crBack = RGB(255, 255, 255))
+	explicit View(CExpressionManager* pTable = Table(), COLORREF crBack = RGB(255, 255, 255),
+		bool bShown = true)
+		: host(bShown)
 	{
 		HWND hRich = ::CreateWindowExW(0, RICHEDIT_CLASSW, L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL |
 			ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY, 5, 5, 550, 370, host.m_hWnd, (HMENU)100, NULL, NULL);
@@ -608,22 +611,33 @@ std::wstring AppendLines(View& v, int nFirst, int nCount)
 	return expected;
 }
 
+// 10,000; CHAT_VIEW_LINES in the environment gives another number for a run by hand.
+int LinesToAppend()
+{
+	wchar_t sz[16] = {};
+	if (::GetEnvironmentVariableW(L"CHAT_VIEW_LINES", sz, 16) > 0 && _wtoi(sz) > 0) return _wtoi(sz);
+	return 10000;
+}
+
 long Paragraphs(const std::wstring& text)
 {
 	return text.empty() ? 0 : (long)std::count(text.begin(), text.end(), L'\r') + 1;
 }
 
+// The volume tests keep their windows off the display: painting each line would only measure
+// the display.
 TEST(ChatViewVolume, TenThousandLinesAllKept)
 {
-	View v;
-	const std::wstring expected = AppendLines(v, 0, 10000);
+	View v(Table(), RGB(255, 255, 255), false);
+	const int nLines = LinesToAppend();
+	const std::wstring expected = AppendLines(v, 0, nLines);
 	const std::wstring text = v.Text();
-	EXPECT_EQ(Paragraphs(text), 10000);
+	EXPECT_EQ(Paragraphs(text), nLines);
 	EXPECT_EQ((long)text.size(), (long)expected.size());
 	EXPECT_TRUE(text == expected);
 	// The last lines keep their formats too.
 	std::wstring name, line;
-	ChatLine(9999, &name, &line);
+	ChatLine(nLines - 1, &name, &line);
 	const long nLast = (long)(text.size() - line.size());
 	ExpectRuns(v, Join({ Name(name), { P(L"说：", RICH_MESSAGE_GREY), P(line, kChat) } }),
 		nLast - 4 - (long)name.size());
@@ -631,15 +645,17 @@ TEST(ChatViewVolume, TenThousandLinesAllKept)
 
 TEST(ChatViewVolume, UnderASmallLimitOnlyTheOldestWholeLinesGiveWay)
 {
-	View v;
-	const long lLimit = 40000;
+	View v(Table(), RGB(255, 255, 255), false);
+	// About a tenth of what the lines hold (each has some 37 characters).
+	const int nLines = LinesToAppend();
+	const long lLimit = 4L * nLines;
 	v.view.LimitText(lLimit);
-	const std::wstring expected = AppendLines(v, 0, 10000);
+	const std::wstring expected = AppendLines(v, 0, nLines);
 	const std::wstring text = v.Text();
 	ASSERT_FALSE(text.empty());
 	EXPECT_LE((long)text.size(), lLimit);
 	// What is kept is the end of what was written, from the start of a line on.
-	ASSERT_LE(text.size(), expected.size());
+	ASSERT_LT(text.size(), expected.size());
 	EXPECT_TRUE(expected.compare(expected.size() - text.size(), text.size(), text) == 0);
 	EXPECT_EQ(expected[expected.size() - text.size() - 1], L'\r');
 	EXPECT_EQ(text.compare(0, 1, L"［"), 0);
