@@ -21,6 +21,7 @@ int TextLength(LPCTSTR pszString)
 } // namespace
 
 BEGIN_MESSAGE_MAP(CRichEditMessage, CSkinRichEdit)
+	ON_WM_CREATE()
 	ON_NOTIFY_REFLECT(EN_LINK, &CRichEditMessage::OnEventLink)
 END_MESSAGE_MAP()
 
@@ -75,6 +76,19 @@ bool CRichEditMessage::SetRichEditMessageSink(IUnknownEx* pIUnknownEx)
 void CRichEditMessage::PreSubclassWindow()
 {
 	CSkinRichEdit::PreSubclassWindow();
+	// A control being created does not answer yet (its limit reads 0): OnCreate sets it up.
+	if (SendMessage(EM_GETLIMITTEXT, 0, 0) != 0) InitializeView();
+}
+
+int CRichEditMessage::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+	if (CSkinRichEdit::OnCreate(lpCreateStruct) == -1) return -1;
+	InitializeView();
+	return 0;
+}
+
+void CRichEditMessage::InitializeView()
+{
 	CSkinScrollBar::InitScroolBar(this);
 	SetBackgroundColor(FALSE, RICH_MESSAGE_WHITE);
 	SetEventMask(ENM_LINK);
@@ -248,9 +262,14 @@ bool CRichEditMessage::TranslateInsertString(LPCTSTR pszString, COLORREF crColor
 			CString strBefore(pszRest, Result.nStartPos);
 			InsertString(strBefore, crColor);
 		}
+		// A picture that cannot be shown leaves its escape as text, so the line loses nothing.
 		wchar_t szImagePath[MAX_PATH] = {};
-		if (Result.pExpressionItem->GetExpressionPath(szImagePath, MAX_PATH))
-			InsertImage(szImagePath);
+		if (!Result.pExpressionItem->GetExpressionPath(szImagePath, MAX_PATH) ||
+			!InsertImage(szImagePath))
+		{
+			CString strEscape(pszRest + Result.nStartPos, Result.nDescribeLen);
+			InsertString(strEscape, crColor);
+		}
 		nPos += Result.nStartPos + Result.nDescribeLen;
 	}
 	return true;

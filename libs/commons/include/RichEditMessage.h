@@ -150,8 +150,9 @@ public:
 	bool SetRichEditMessageSink(IUnknownEx* pIUnknownEx);
 
 	// Chat text in the colour with every emoticon escape replaced by its picture; the text
-	// between escapes is appended whole. False, writing nothing, without an emoticon table;
-	// an empty or NULL text writes nothing.
+	// between escapes is appended whole, and an escape whose picture cannot be shown stays as
+	// text. False, writing nothing, without an emoticon table; an empty or NULL text writes
+	// nothing.
 	bool TranslateInsertString(LPCTSTR pszString, COLORREF crColor);
 	// "［", the name as a link, "］"; false for a NULL name.
 	bool InsertUserAccounts(LPCTSTR pszUserName);
@@ -170,6 +171,7 @@ protected:
 	// notifications only, no address detection, and whole-word selection.
 	virtual void PreSubclassWindow();
 
+	afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
 	afx_msg void OnEventLink(NMHDR* pNMHDR, LRESULT* pResult);
 	DECLARE_MESSAGE_MAP()
 
@@ -187,6 +189,8 @@ private:
 	// Which icon; the slot of its data object and bitmap.
 	enum enIcon { IconSystem, IconPrompt, IconAffiche, IconTrumpet, IconTyphon, IconCount };
 
+	// The view's own set-up of the control (see PreSubclassWindow).
+	void InitializeView();
 	// The grey line break when the view holds text.
 	void InsertLineStart();
 	// "［name］" when the name is not NULL.

@@ -757,10 +757,33 @@ TEST(ChatView, InterfacesAndSubclassedSetUp)
 	pMessage->Release();   // the owner keeps it
 	EXPECT_TRUE(pMessage->InsertNormalString(L"still here"));
 
-	EXPECT_EQ(v.view.GetEventMask(), (DWORD)ENM_LINK);
-	EXPECT_TRUE(v.view.GetOptions() & ECO_AUTOWORDSELECTION);
-	EXPECT_EQ(v.view.GetLimitText(), SKIN_RICH_TEXT_LIMIT);
-	EXPECT_FALSE(v.view.SendMessage(EM_GETAUTOURLDETECT, 0, 0));
+	// Taken over from a dialog's control, or made by the view itself: the same set-up.
+	CRichEditMessage made;
+	ASSERT_TRUE(made.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE, CRect(5, 5, 200, 100),
+		&v.host, 101));
+	for (CRichEditMessage* p : { &v.view, &made })
+	{
+		SCOPED_TRACE(p == &made ? "made" : "taken over");
+		EXPECT_EQ(p->GetEventMask(), (DWORD)ENM_LINK);
+		EXPECT_TRUE(p->GetOptions() & ECO_AUTOWORDSELECTION);
+		EXPECT_EQ(p->GetLimitText(), SKIN_RICH_TEXT_LIMIT);
+		EXPECT_FALSE(p->SendMessage(EM_GETAUTOURLDETECT, 0, 0));
+		// The white background: the previous colour comes back when it is set again.
+		EXPECT_EQ(p->SetBackgroundColor(FALSE, RGB(1, 2, 3)), RICH_MESSAGE_WHITE);
+	}
+	made.DestroyWindow();
+}
+
+// An emoticon whose picture cannot be shown stays as its escape, in the text's colour.
+TEST(ChatView, AnEmoticonWithoutItsPictureStaysText)
+{
+	const std::wstring path = PicturePath(1), aside = path + L".aside";
+	ASSERT_TRUE(::MoveFileW(path.c_str(), aside.c_str()));
+	View v;
+	const bool bWritten = v.view.InsertUserChat(L"A", L"x/哭y/smile", kChat);
+	EXPECT_TRUE(::MoveFileW(aside.c_str(), path.c_str()));
+	EXPECT_TRUE(bWritten);
+	ExpectRuns(v, Join({ Name(L"A"), { P(L"说：", RICH_MESSAGE_GREY), P(L"x/哭y", kChat), Pic() } }));
 }
 
 TEST(ChatViewDisplay, AClickedLinkGoesToTheSinkOnly)
