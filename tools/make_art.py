@@ -663,6 +663,51 @@ def commons_web_loading_art(folder, root):
     ImageDraw.Draw(track).rectangle([0, 0, 179, 9], outline=(180, 180, 180, 255))
     bar = Image.new("RGBA", (60, 10), (40, 150, 230, 255))
     return [save(track, folder, "web_load_line_1.png", root), save(bar, folder, "web_load_line_2.png", root)]
+def commons_chat_view_icons(root, folder):
+    """The chat view's line icons, drawn as they are on the key colour (the view draws them over
+    its background with the key transparent): 3019 system (a blue disc with an "i"), 3018
+    prompt (an amber triangle with a "!"), 3017 notice (a green board with lines), all 16 x 16;
+    2022 small loudspeaker (16 x 16) and 2023 big loudspeaker (20 x 20), red horns."""
+    def icon(size):
+        return Image.new("RGB", size, KEY)
+
+    system = icon((16, 16))
+    d = ImageDraw.Draw(system)
+    d.ellipse([0, 0, 15, 15], fill=(30, 110, 210), outline=(20, 70, 150))
+    d.rectangle([7, 3, 8, 4], fill=(255, 255, 255))
+    d.rectangle([7, 6, 8, 12], fill=(255, 255, 255))
+
+    prompt = icon((16, 16))
+    d = ImageDraw.Draw(prompt)
+    d.polygon([(8, 0), (15, 15), (0, 15)], fill=(240, 170, 20), outline=(170, 110, 0))
+    d.rectangle([7, 5, 8, 10], fill=(60, 40, 0))
+    d.rectangle([7, 12, 8, 13], fill=(60, 40, 0))
+
+    notice = icon((16, 16))
+    d = ImageDraw.Draw(notice)
+    d.rectangle([1, 1, 14, 12], fill=(40, 150, 70), outline=(20, 90, 40))
+    for y in (4, 7, 10):
+        d.line([(4, y), (11, y)], fill=(230, 250, 230))
+    d.line([(7, 13), (7, 15)], fill=(120, 80, 40), width=2)
+
+    def loudspeaker(size):
+        w, h = size
+        img = icon(size)
+        d = ImageDraw.Draw(img)
+        mid = h // 2
+        d.rectangle([1, mid - h // 6, w // 4, mid + h // 6], fill=(200, 40, 40))
+        d.polygon([(w // 4, mid - h // 6), (w - 4, 1), (w - 4, h - 2), (w // 4, mid + h // 6)],
+                  fill=(220, 50, 50), outline=(150, 20, 20))
+        d.arc([w - 6, mid - 3, w - 1, mid + 3], 300, 60, fill=(150, 20, 20))
+        return img
+
+    return [
+        save(system, folder, "chat_system_3019.bmp", root),
+        save(prompt, folder, "chat_prompt_3018.bmp", root),
+        save(notice, folder, "chat_notice_3017.bmp", root),
+        save(loudspeaker((16, 16)), folder, "chat_trumpet_2022.bmp", root),
+        save(loudspeaker((20, 20)), folder, "chat_typhon_2023.bmp", root),
+    ]
 
 
 def make_commons(root):
@@ -689,6 +734,7 @@ def make_commons(root):
     out.append(save(commons_chat_bar_button("history"), folder, "chat_history_2005.bmp", root))
     out.append(save(commons_chat_bar_button("close"), folder, "chat_close_2006.bmp", root))
     out.extend(commons_web_loading_art(folder, root))
+    out.extend(commons_chat_view_icons(root, folder))
     return out
 
 

@@ -7,3 +7,9 @@ set -u
 build=$(cd "${KIVO_BUILD:?set KIVO_BUILD to the build folder}" && pwd)
 if [ "${KIVO_BENCH_SMOKE:-0}" = 1 ]; then users=${1:-100}; else users=${1:-10000}; fi
 "$build/wine-run.sh" "$build/bench/user_list_bench.exe" "$users"
+status=$?
+# The chat history view beside a bare rich edit (its smoke run is a test of its own).
+if [ "${KIVO_BENCH_SMOKE:-0}" != 1 ]; then
+  "$(dirname "$0")/run_chat.sh" || status=1
+fi
+exit $status

@@ -21,3 +21,4 @@
 #include "WebBrowser.h"
 #include "WebPublicize.h"
 #include "DlgBrowser.h"
+#include "RichEditMessage.h"
