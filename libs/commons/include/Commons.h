@@ -15,3 +15,7 @@
 #include "WndChatControl.h"
 #include "Expression.h"
 #include "UserListControl.h"
+#include "DlgInsureItem.h"
+#include "DlgInsureMain.h"
+#include "DlgInsureSave.h"
+#include "DlgInsureTransfer.h"
