@@ -116,8 +116,8 @@ static_assert(sizeof(CMD_GP_OperateResult) == 260, "CMD_GP_OperateResult is 260 
 struct CMD_GP_ModifyInsurePass
 {
 	DWORD dwUserID;
-	WCHAR szNewPassword[LEN_INSURE_PASS];      // the new password's digest
-	WCHAR szOldPassword[LEN_INSURE_PASS];      // the old password's digest, all zero when the first password is set
+	WCHAR szNewPassword[LEN_INSURE_PASS];   // the new password's digest
+	WCHAR szOldPassword[LEN_INSURE_PASS];   // the old password's digest, all zero when the first password is set
 };
 static_assert(offsetof(CMD_GP_ModifyInsurePass, szOldPassword) == 70, "old digest at 70");
 static_assert(sizeof(CMD_GP_ModifyInsurePass) == 136, "CMD_GP_ModifyInsurePass is 136 bytes");
@@ -146,9 +146,9 @@ static_assert(sizeof(CMD_GP_UserTakeScore) == 80, "CMD_GP_UserTakeScore is 80 by
 struct CMD_GP_UserTransferScore
 {
 	DWORD dwUserID;
-	BYTE cbByName;                             // 1 the target is a user name, 0 a game ID
+	BYTE cbByName;                          // 1 the target is a user name, 0 a game ID
 	SCORE lAmount;
-	WCHAR szTarget[LEN_TRANSFER_TARGET];       // the target
+	WCHAR szTarget[LEN_TRANSFER_TARGET];    // the target
 	WCHAR szMachineID[LEN_MACHINE_ID];
 };
 static_assert(offsetof(CMD_GP_UserTransferScore, lAmount) == 5, "amount at 5");
@@ -164,15 +164,15 @@ static_assert(sizeof(CMD_GP_QueryInsureInfo) == 4, "CMD_GP_QueryInsureInfo is 4 
 
 struct CMD_GP_QueryTransferUser
 {
-	BYTE cbByName;                             // 1 user name, 0 game ID
-	WCHAR szTarget[LEN_TRANSFER_TARGET];       // the target
+	BYTE cbByName;                          // 1 user name, 0 game ID
+	WCHAR szTarget[LEN_TRANSFER_TARGET];    // the target
 };
 static_assert(sizeof(CMD_GP_QueryTransferUser) == 65, "CMD_GP_QueryTransferUser is 65 bytes");
 
 struct CMD_GP_QueryTransferRecord
 {
 	DWORD dwUserID;
-	BYTE cbLastSevenDays;                      // 1 the last seven days, 0 the day below
+	BYTE cbLastSevenDays;                   // 1 the last seven days, 0 the day below
 	SYSTEMTIME Day;
 };
 static_assert(offsetof(CMD_GP_QueryTransferRecord, Day) == 5, "day at 5");
@@ -181,7 +181,7 @@ static_assert(sizeof(CMD_GP_QueryTransferRecord) == 21, "CMD_GP_QueryTransferRec
 struct CMD_GP_InsureLogon
 {
 	DWORD dwUserID;
-	WCHAR szPassword[LEN_INSURE_PASS];         // the password's digest, all zero for the probe
+	WCHAR szPassword[LEN_INSURE_PASS];      // the password's digest, all zero for the probe
 	WCHAR szMachineID[LEN_MACHINE_ID];
 };
 static_assert(offsetof(CMD_GP_InsureLogon, szMachineID) == 70, "machine id at 70");
@@ -198,12 +198,12 @@ static_assert(sizeof(CMD_GP_QueryGameScore) == 6, "CMD_GP_QueryGameScore is 6 by
 
 struct CMD_GP_UserInsureInfo
 {
-	WORD wKeptWord1;                           // three figures kept as the server sends them
+	WORD wKeptWord1;                        // three figures kept as the server sends them
 	WORD wKeptWord2;
-	WORD wServerID;
-	SCORE lCarried;                          // carried coins
-	SCORE lInsure;                         // bank coins
-	SCORE lTransferMinimum;                    // smallest transfer, and the balance below which none is allowed
+	WORD wKeptWord3;
+	SCORE lCarried;                         // carried coins
+	SCORE lInsure;                          // bank coins
+	SCORE lTransferMinimum;                 // smallest transfer, and the balance below which none is allowed
 };
 static_assert(offsetof(CMD_GP_UserInsureInfo, lCarried) == 6, "carried coins at 6");
 static_assert(sizeof(CMD_GP_UserInsureInfo) == 30, "CMD_GP_UserInsureInfo is 30 bytes");
@@ -211,7 +211,7 @@ static_assert(sizeof(CMD_GP_UserInsureInfo) == 30, "CMD_GP_UserInsureInfo is 30 
 // Followed by a NUL-terminated text to the end of the record (may be empty or absent).
 struct CMD_GP_UserInsureSuccess
 {
-	DWORD dwUserID;                            // not read
+	DWORD dwUserID;                         // not read
 	SCORE lCarried;
 	SCORE lInsure;
 };
@@ -220,7 +220,7 @@ static_assert(sizeof(CMD_GP_UserInsureSuccess) == 20, "CMD_GP_UserInsureSuccess 
 struct CMD_GP_UserTransferUserInfo
 {
 	DWORD dwTargetGameID;
-	WCHAR szNickName[LEN_NICKNAME];            // the target's nickname
+	WCHAR szNickName[LEN_NICKNAME];         // the target's nickname
 };
 static_assert(sizeof(CMD_GP_UserTransferUserInfo) == 68, "CMD_GP_UserTransferUserInfo is 68 bytes");
 
@@ -235,7 +235,7 @@ struct CMD_GP_UserTransferVoucher
 {
 	SCORE lCarried;
 	SCORE lInsure;
-	CMD_GP_UserTransferRecordResult Record;   // the transfer just made
+	CMD_GP_UserTransferRecordResult Record; // the transfer just made
 };
 static_assert(offsetof(CMD_GP_UserTransferVoucher, Record) == 16, "record at 16");
 static_assert(sizeof(CMD_GP_UserTransferVoucher) == 180, "CMD_GP_UserTransferVoucher is 180 bytes");
@@ -244,7 +244,7 @@ static_assert(sizeof(CMD_GP_UserTransferVoucher) == 180, "CMD_GP_UserTransferVou
 
 struct CMD_GR_UserSaveScore
 {
-	BYTE cbActivity;                           // INSURE_ACTIVITY_LOBBY
+	BYTE cbActivity;                        // INSURE_ACTIVITY_LOBBY
 	SCORE lAmount;
 };
 static_assert(sizeof(CMD_GR_UserSaveScore) == 9, "CMD_GR_UserSaveScore is 9 bytes");
@@ -293,7 +293,7 @@ static_assert(sizeof(CMD_GR_UserInsureSuccess) == 17, "CMD_GR_UserInsureSuccess 
 struct CMD_GR_UserInsureFailure
 {
 	BYTE cbActivity;
-	DWORD dwResultCode;                        // not read
+	DWORD dwResultCode;                     // not read
 };
 #define GR_INSURE_FAILURE_MIN        4
 static_assert(sizeof(CMD_GR_UserInsureFailure) == 5, "CMD_GR_UserInsureFailure head is 5 bytes");
