@@ -92,8 +92,7 @@ VOID CDlgInsureModifyPassword::EnablePasswordControls(BOOL bEnable)
 
 VOID CDlgInsureModifyPassword::RefuseEntry(LPCTSTR pszText, CWnd* pFocusWnd)
 {
-	CInformation Information(this);
-	Information.ShowMessageBox(pszText, MB_ICONERROR, 0);
+	insure_page::ShowPageMessage(this, m_pDlgInsureMain, pszText, MB_ICONERROR, 0);
 	if (pFocusWnd != NULL && pFocusWnd->GetSafeHwnd() != NULL) pFocusWnd->SetFocus();
 }
 

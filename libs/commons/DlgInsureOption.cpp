@@ -14,6 +14,14 @@ const UINT MINUTES_DIGITS = 4;
 
 } // namespace
 
+INT insure_page::ShowPageMessage(CWnd* pPage, CDlgInsureMain* pDlgInsureMain, LPCWSTR pszText, UINT uType,
+	UINT nElapse)
+{
+	if (pDlgInsureMain != NULL) return pDlgInsureMain->ShowInsureMessage(pPage, pszText, uType, nElapse);
+	CInformation Information(pPage);
+	return Information.ShowMessageBox(pszText, uType, nElapse);
+}
+
 BEGIN_MESSAGE_MAP(CDlgInsureOption, CDialog)
 	ON_WM_CTLCOLOR()
 	ON_WM_ERASEBKGND()
@@ -132,8 +140,7 @@ VOID CDlgInsureOption::OnBnClickedModify()
 			lMinutes = ReadMinutes(&m_cbMinutes);
 			if (lMinutes < INSURE_OPTION_MINUTES_MIN)
 			{
-				CInformation Information(this);
-				Information.ShowMessageBox(L"请输入1至9999之间的分钟数！", MB_ICONERROR, 0);
+				insure_page::ShowPageMessage(this, m_pDlgInsureMain, L"请输入1至9999之间的分钟数！", MB_ICONERROR, 0);
 				if (m_cbMinutes.IsWindowEnabled()) m_cbMinutes.SetFocus();
 				return;
 			}
@@ -144,8 +151,7 @@ VOID CDlgInsureOption::OnBnClickedModify()
 	}
 	if (m_pDlgInsureMain != NULL) m_pDlgInsureMain->SetOption(cbOption, lMinutes);
 
-	CInformation Information(this);
-	Information.ShowMessageBox(L"修改成功  ", MB_ICONINFORMATION, 60);
+	insure_page::ShowPageMessage(this, m_pDlgInsureMain, L"修改成功  ", MB_ICONINFORMATION, 60);
 }
 
 VOID CDlgInsureOption::ShowCloseOption(BYTE cbCloseOption, LONG lMinutes)

@@ -6,6 +6,8 @@
 #include <SkinDialog.h>
 #include <SkinResourceManager.h>
 
+class CDlgInsureMain;
+
 namespace insure_page {
 
 // The frame of every page and of the voucher's card.
@@ -86,6 +88,10 @@ BOOL PaintOffScreen(CWnd* pWnd, CDC* pDC, TDraw Draw)
 	Buffer.ReleaseDC();
 	return TRUE;
 }
+
+// A text in the message box over the page, through the host when there is one (every bank
+// page and dialog reports through it); the id of the button that ended the box.
+INT ShowPageMessage(CWnd* pPage, CDlgInsureMain* pDlgInsureMain, LPCWSTR pszText, UINT uType, UINT nElapse);
 
 // Wide text of a fixed field that the server fills: up to its first NUL or the field's end.
 inline CString FieldText(const WCHAR* pszField, size_t nChars)
