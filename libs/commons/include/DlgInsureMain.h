@@ -305,8 +305,6 @@ protected:
 	CDlgInsureLogon m_DlgInsureLogon;
 
 private:
-	// A page that has a window: shown, placed when new, focused.
-	VOID ShowInsurePage(CDialog* pPage, UINT nIDTemplate, bool& bCreated);
 	VOID HideOtherPages(CDialog* pShown);
 
 	bool m_bSelectingMode;        // the tree selection is being set by SwitchInsureModeView
