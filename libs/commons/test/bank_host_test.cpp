@@ -166,7 +166,7 @@ TEST_F(BankHostTest, LogonDialogLaysOutBothModes)
 		DibTarget shot(rcWindow.right - rcWindow.left, rcWindow.bottom - rcWindow.top);
 		Capture(Logon().GetSafeHwnd(), shot);
 		EXPECT_EQ(shot.At(L + 4, layout.nButtonTop + 10), CSkinDialog::m_SkinAttribute.m_crBackGround);
-		EXPECT_TRUE(SaveBitmap(shot, layout.cbSetPassword != 0 ? "bank_set_password.bmp" : "bank_logon.bmp"));
+		EXPECT_TRUE(SaveBitmap(shot, kivo_test::BesideProgram(layout.cbSetPassword != 0 ? L"bank_set_password.bmp" : L"bank_logon.bmp")));
 	}
 }
 
@@ -391,7 +391,7 @@ TEST_F(BankHostTest, FirstCloseAsksAndTheDefaultsKeepTheBankOpen)
 	EXPECT_EQ(shot.At(L + 8, T + 60), FRAME_COLOUR);
 	EXPECT_EQ(shot.At(L + 5, T + 60), CSkinDialog::m_SkinAttribute.m_crBackGround);
 	EXPECT_EQ(shot.At(L + 200, T + 107 - 1), FRAME_COLOUR);
-	EXPECT_TRUE(SaveBitmap(shot, "bank_close_options.bmp"));
+	EXPECT_TRUE(SaveBitmap(shot, kivo_test::BesideProgram(L"bank_close_options.bmp")));
 
 	ASSERT_TRUE(ClickControl(Ask().m_btOK));
 	ASSERT_TRUE(PumpUntil([&] { return !AskShown(); }));
@@ -655,7 +655,7 @@ TEST_F(BankHostTest, WindowPicture)
 	EXPECT_EQ(shot.At(rcTree.right, rcTree.top + 30), FRAME_COLOUR);
 	EXPECT_EQ(shot.At(rcTree.left + 20, rcTree.bottom + 4), FRAME_COLOUR);
 	EXPECT_EQ(shot.At(rcTree.left - 4, rcTree.top + 30), CSkinDialog::m_SkinAttribute.m_crBackGround);
-	EXPECT_TRUE(SaveBitmap(shot, "bank_window.bmp"));
+	EXPECT_TRUE(SaveBitmap(shot, kivo_test::BesideProgram(L"bank_window.bmp")));
 }
 
 } // namespace
