@@ -38,34 +38,9 @@ protected:
 	CDlgInsureLogon& Logon() { return *Bank().GetLogonDialog(); }
 	CDlgInsureOptionEx& Ask() { return *Bank().GetOptionDialog(); }
 
-	// The bank shown without the logon (as after a close that keeps it open), in front.
-	void ShowOpenBank()
-	{
-		Bank().ShowInsureView();
-		if (Logon().GetSafeHwnd() != NULL) Logon().ShowWindow(SW_HIDE);
-		Bank().calls.clear();
-		// A close with "stay logged on" and "do not ask" opens it without the logon from now on.
-		const BYTE cbOption = Bank().GetCloseOption();
-		const LONG lMinutes = Bank().GetAutoLogoffMinutes();
-		Bank().SetOption(INSURE_CLOSE_NO_ASK | INSURE_CLOSE_LOGOFF_LOBBY, 0);
-		Bank().OnCancel();
-		Bank().SetOption(cbOption, lMinutes);
-		Bank().ShowInsureView();
-		ASSERT_TRUE(Bank().IsWindowVisible());
-		ASSERT_TRUE(BringToFront(Bank().GetSafeHwnd()));
-	}
+	void ShowOpenBank() { ASSERT_TRUE(bank_test::ShowOpenBank(Bank())); }
 
-	// A click on a control, at one of two points in turn: two clicks at one point would make
-	// a double click, which an owner-drawn button takes as no click.
-	bool ClickControl(CWnd& Control)
-	{
-		RECT rc;
-		Control.GetClientRect(&rc);
-		m_bLeftPoint = !m_bLeftPoint;
-		const int x = m_bLeftPoint ? rc.right / 3 : rc.right * 2 / 3;
-		return ClickAndWait(ScreenPoint(Control.GetSafeHwnd(), x, rc.bottom / 2));
-	}
-	bool m_bLeftPoint = false;
+	bool ClickControl(CWnd& Control) { return bank_test::ClickControl(Control.GetSafeHwnd()); }
 
 	bool AskShown() { return Ask().GetSafeHwnd() != NULL && Ask().IsWindowVisible(); }
 

@@ -138,6 +138,18 @@ inline bool TypeInto(HWND hEdit, const std::wstring& typed, const std::wstring& 
 	return PumpUntil([&] { return WindowText(hEdit) == expected; }, 4000);
 }
 
+// A real click on a control, at one of two points in turn: two clicks at one point would make
+// a double click, which an owner-drawn button takes as no click.
+inline bool ClickControl(HWND hControl)
+{
+	static bool s_bLeftPoint = false;
+	RECT rc;
+	::GetClientRect(hControl, &rc);
+	s_bLeftPoint = !s_bLeftPoint;
+	const int x = s_bLeftPoint ? rc.right / 3 : rc.right * 2 / 3;
+	return ClickAndWait(ScreenPoint(hControl, x, rc.bottom / 2));
+}
+
 // The control's rectangle in its parent's client coordinates.
 inline RECT RectInParent(HWND hWnd)
 {
@@ -145,6 +157,24 @@ inline RECT RectInParent(HWND hWnd)
 	::GetWindowRect(hWnd, &rc);
 	::MapWindowPoints(NULL, ::GetParent(hWnd), reinterpret_cast<POINT*>(&rc), 2);
 	return rc;
+}
+
+// Shows the bank without its logon (as after a close that kept it open) and brings it to the
+// front; the calls made on the way are forgotten.
+inline bool ShowOpenBank(RecordingInsureMain& Bank)
+{
+	Bank.ShowInsureView();
+	CDlgInsureLogon& Logon = *Bank.GetLogonDialog();
+	if (Logon.GetSafeHwnd() != NULL) Logon.ShowWindow(SW_HIDE);
+	// A close with "stay logged on" and "do not ask" opens it without the logon from now on.
+	const BYTE cbOption = Bank.GetCloseOption();
+	const LONG lMinutes = Bank.GetAutoLogoffMinutes();
+	Bank.SetOption(INSURE_CLOSE_NO_ASK | INSURE_CLOSE_LOGOFF_LOBBY, 0);
+	Bank.OnCancel();
+	Bank.SetOption(cbOption, lMinutes);
+	Bank.ShowInsureView();
+	Bank.calls.clear();
+	return Bank.IsWindowVisible() && BringToFront(Bank.GetSafeHwnd());
 }
 
 inline const tagEncircleInfo& Insets() { return CSkinDialog::m_SkinAttribute.m_EncircleInfoClient; }
