@@ -157,6 +157,20 @@ bool AnyInk(const std::vector<bool>& mask)
 	return false;
 }
 
+int ClientWidth(CWnd* pWnd)
+{
+	CRect rc;
+	pWnd->GetClientRect(&rc);
+	return rc.Width();
+}
+
+int ClientHeight(CWnd* pWnd)
+{
+	CRect rc;
+	pWnd->GetClientRect(&rc);
+	return rc.Height();
+}
+
 const UINT CELL_FORMAT = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
 
 // The cells of row r of the record list: nickname, kind, amount, time.
@@ -324,7 +338,7 @@ TEST_F(BankPagesTest, RecordsThatArriveAreNotPagedOrDrawnUntilTheListIsFinished)
 	ASSERT_TRUE(ClickControl(pPage, IDC_INSURE_RECORD_LAST));
 	EXPECT_EQ(1, pPage->GetCurrentPage());
 
-	DibTarget shot(400, 280);
+	DibTarget shot(ClientWidth(pPage), ClientHeight(pPage));
 	EXPECT_TRUE(Shows(pPage, shot, [&] { return !AnyInk(InkOf(shot, ROW_CELLS, ROW_BACK)); }))
 		<< "no row is drawn while the list is incomplete";
 }
@@ -351,7 +365,7 @@ TEST_F(BankPagesTest, AnEmptyFinishedListShowsOneOfOneAndNoRows)
 	ASSERT_NE(nullptr, pPage);
 	pPage->FinishTransferRecord();
 
-	DibTarget shot(400, 280);
+	DibTarget shot(ClientWidth(pPage), ClientHeight(pPage));
 	const std::vector<bool> expected = ReferenceInk(L"1/1", PAGE_TEXT, CELL_FORMAT, ROW_TEXT,
 		CSkinDialog::m_SkinAttribute.m_crBackGround);
 	ASSERT_TRUE(AnyInk(expected));
@@ -387,7 +401,7 @@ TEST_F(BankPagesTest, RowsShowTheOtherPartyTheKindAndTheFullAmount)
 		ASSERT_TRUE(AnyInk(expected.back())) << CStringA(c.pszText).GetString();
 	}
 
-	DibTarget shot(400, 280);
+	DibTarget shot(ClientWidth(pPage), ClientHeight(pPage));
 	const bool bShows = Shows(pPage, shot, [&] {
 		for (size_t i = 0; i < expected.size(); ++i)
 			if (InkOf(shot, RowCell(cells[i].nRow, cells[i].nCell), ROW_BACK) != expected[i]) return false;
@@ -621,7 +635,7 @@ TEST_F(BankPagesTest, TheVoucherCopiesItsPictureOnOkOnly)
 	{
 		SCOPED_TRACE(c.pszName);
 		ASSERT_TRUE(PutMarkerText(hHost, L"marker"));
-		bool bChecked = false, bAmountInFull = false, bCard = false;
+		bool bChecked = false, bAmountInFull = false, bCard = false, bButtonShown = false;
 		RECT rcVoucher = {};
 		POINT ptClient = {};   // the client origin in the window rectangle
 		ModalActor actor({ hHost }, [&](HWND hVoucher) {
@@ -647,6 +661,12 @@ TEST_F(BankPagesTest, TheVoucherCopiesItsPictureOnOkOnly)
 			}, 5000);
 			bCard = shot.At(Insets.nLBorder + 10, Insets.nTBorder + 100) == FRAME &&
 				shot.At(Insets.nLBorder + 100, Insets.nTBorder + 32) == RGB(255, 255, 255);
+			// The OK button is drawn over the card, not painted over by it.
+			HWND hOKButton = ::GetDlgItem(hVoucher, IDOK);
+			RECT rcButton;
+			::GetWindowRect(hOKButton, &rcButton);
+			::MapWindowPoints(NULL, hVoucher, reinterpret_cast<POINT*>(&rcButton), 2);
+			bButtonShown = ::IsWindowVisible(hOKButton) && AnyInk(InkOf(shot, rcButton, RGB(255, 255, 255)));
 			if (c.bByOk)
 			{
 				kivo_test::SaveBitmap(shot, kivo_test::BesideProgram(L"commons_bank_voucher.bmp"));
@@ -668,6 +688,7 @@ TEST_F(BankPagesTest, TheVoucherCopiesItsPictureOnOkOnly)
 			<< "the details link opens the voucher, and it closes";
 		EXPECT_TRUE(bAmountInFull) << "the voucher shows 3000000000 in full";
 		EXPECT_TRUE(bCard);
+		EXPECT_TRUE(bButtonShown) << "the OK button shows on the voucher";
 		EXPECT_FALSE(::IsWindow(actor.hFound)) << "the voucher is closed";
 
 		SIZE size = {};
@@ -776,7 +797,7 @@ TEST_F(BankPagesTest, ThePasswordChangeChecksItsEntriesInOrder)
 	EXPECT_EQ(L"", WindowText(pOld->GetSafeHwnd()));
 	EXPECT_EQ(L"", WindowText(pNew->GetSafeHwnd()));
 
-	DibTarget shot(400, 280);
+	DibTarget shot(ClientWidth(pPage), ClientHeight(pPage));
 	const std::vector<bool> label = ReferenceInk(L"确认新密码：", RECT{ 10, 82, 97, 94 }, DT_RIGHT | DT_SINGLELINE | DT_NOPREFIX,
 		CSkinDialog::m_SkinAttribute.m_crControlText, CSkinDialog::m_SkinAttribute.m_crBackGround);
 	ASSERT_TRUE(AnyInk(label));
@@ -949,7 +970,7 @@ TEST_F(BankOptionTest, EveryClickAppliesTheEnablingRules)
 			<< Describe(ReadOption(pPage));
 	}
 
-	DibTarget shot(400, 280);
+	DibTarget shot(ClientWidth(pPage), ClientHeight(pPage));
 	const bool bShows = Shows(pPage, shot, [&] { return shot.At(8, 90) == FRAME && shot.At(200, 145 - 1) == FRAME; });
 	ASSERT_TRUE(kivo_test::SaveBitmap(shot, kivo_test::BesideProgram(L"commons_bank_options.bmp")));
 	EXPECT_TRUE(bShows) << "the inner frame of the options";
