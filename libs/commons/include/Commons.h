@@ -19,3 +19,4 @@
 #include "DlgInsureMain.h"
 #include "DlgInsureSave.h"
 #include "DlgInsureTransfer.h"
+#include "DlgInsurePlaza.h"

@@ -114,6 +114,12 @@ struct Store
 	}
 };
 
+// A port from bank_peers\ports.ini in the work directory; 0 when the server is missing.
+WORD BankPort(LPCWSTR pszName)
+{
+	return WORD(GetPrivateProfileIntW(L"Ports", pszName, 0, WorkFile(L"bank_peers\\ports.ini").c_str()));
+}
+
 std::wstring StorePath() { return WorkFile(L"bank_peers\\server\\bank_store.json"); }
 std::wstring PacketLogPath() { return WorkFile(L"bank_peers\\server\\packets.log"); }
 
@@ -202,13 +208,13 @@ class BankPlazaTest : public testing::Test
 protected:
 	void SetUp() override
 	{
-		ASSERT_NE(0, mission_test::PeerPort(L"Bank")) << "the bank server is missing (bank_peers fixture)";
+		ASSERT_NE(0, BankPort(L"Bank")) << "the bank server is missing (bank_peers fixture)";
 		mission_test::ResetOptions();
 		commons_test::Resources();
 		// Two names of the one bank server: a request sent again would reach it a second time.
-		m_Files.Entry(L"bank", mission_test::PeerPort(L"Bank"), mission_test::Loopback());
-		m_Files.Entry(L"bank2", mission_test::PeerPort(L"Bank"), mission_test::Loopback());
-		m_Files.Entry(L"none", mission_test::PeerPort(L"Refuse"), mission_test::Loopback());
+		m_Files.Entry(L"bank", BankPort(L"Bank"), mission_test::Loopback());
+		m_Files.Entry(L"bank2", BankPort(L"Bank"), mission_test::Loopback());
+		m_Files.Entry(L"none", BankPort(L"Refuse"), mission_test::Loopback());
 		m_Files.List({ L"bank", L"bank2" });
 		m_Files.LastServer(L"bank");
 		m_Files.DefaultServer(L"none");
@@ -327,6 +333,24 @@ protected:
 		pLogon->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)pLogon->m_btOK.GetSafeHwnd());
 	}
 
+	// The same as the player does it: a click into the password edit, the keys, a click on OK.
+	void LogonByKeyboard(LPCWSTR pszPassword)
+	{
+		CDlgInsureLogon* pLogon = m_pPlaza->GetLogonDialog();
+		pLogon->SetForegroundWindow();
+		CRect rcEdit;
+		pLogon->m_edPassword.GetClientRect(&rcEdit);
+		ASSERT_TRUE(commons_test::ClickAndWait(commons_test::ScreenPoint(pLogon->m_edPassword.GetSafeHwnd(), 5, rcEdit.Height() / 2)));
+		ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == pLogon->m_edPassword.GetSafeHwnd(); }, WAIT));
+		std::vector<WORD> Keys;
+		for (LPCWSTR p = pszPassword; *p != 0; p++) Keys.push_back(WORD(LOBYTE(VkKeyScanW(*p))));
+		kivo_test::SendKeys(Keys);
+		ASSERT_TRUE(PumpUntil([&] { return commons_test::WindowText(pLogon->m_edPassword.GetSafeHwnd()) == pszPassword; }, WAIT));
+		CRect rcOK;
+		pLogon->m_btOK.GetClientRect(&rcOK);
+		ASSERT_TRUE(commons_test::ClickAndWait(commons_test::ScreenPoint(pLogon->m_btOK.GetSafeHwnd(), rcOK.Width() / 2, rcOK.Height() / 2)));
+	}
+
 	// The bank opened with the right password: shown, its figures queried.
 	void OpenBank()
 	{
@@ -398,14 +422,14 @@ TEST_F(BankPlazaTest, LogonWrongThenRight)
 	EXPECT_TRUE(m_pPlaza->m_Shown.empty());
 	EXPECT_EQ(0, CInsureLogonState::m_cbSetPasswordMode);
 
-	LogonWith(L"wrong-one");
+	LogonByKeyboard(L"wrong1234");
 	ASSERT_TRUE(PumpUntil([&] { return !m_pPlaza->m_Shown.empty(); }, WAIT));
 	EXPECT_EQ(L"保险柜密码错误，请重新输入！", m_pPlaza->m_Shown[0].strText);
 	EXPECT_EQ(m_pPlaza->GetLogonDialog()->GetSafeHwnd(), m_pPlaza->m_Shown[0].hOwner);
 	EXPECT_FALSE(m_pPlaza->IsWindowVisible());
 	EXPECT_TRUE(m_pPlaza->GetLogonDialog()->m_btOK.IsWindowEnabled());
 
-	LogonWith(PASSWORD);
+	LogonByKeyboard(PASSWORD);
 	ASSERT_TRUE(PumpUntil([&] { return m_pPlaza->IsWindowVisible() && !m_pPlaza->GetActiveStatus(); }, WAIT));
 	EXPECT_FALSE(m_pPlaza->GetLogonDialog()->IsWindowVisible());
 	// 412 and 404 on one connection.
@@ -555,9 +579,15 @@ TEST_F(BankPlazaTest, RecordsPagedAndMisSizedRecordsIgnored)
 		SCOPED_TRACE(c.pszKind);
 		Fault(c.pszKind[0] != 0 ? GP_SUB_QUERY_TRANSFER_RECORD : 0, c.pszKind);
 		m_nLogMark = ReadFile(PacketLogPath()).size();
-		SYSTEMTIME stDay = {};
-		GetLocalTime(&stDay);
-		m_pPlaza->PerformQueryRecord(stDay, 1);
+		// The page's own query ("查询", the last seven days selected): it empties the list first.
+		CWnd* pQuery = pRecord->GetDlgItem(IDC_INSURE_RECORD_QUERY);
+		ASSERT_TRUE(pQuery != NULL);
+		m_pPlaza->SetForegroundWindow();
+		CRect rcQuery;
+		pQuery->GetClientRect(&rcQuery);
+		// Each click at another point, so that two in a row never make a double click.
+		const int x = rcQuery.Width() / 2 - 12 + 12 * int(&c - Cases);
+		ASSERT_TRUE(commons_test::ClickAndWait(commons_test::ScreenPoint(pQuery->GetSafeHwnd(), x, rcQuery.Height() / 2)));
 		ASSERT_TRUE(PumpUntil([&] { return ServerSent(GP_SUB_TRANSFER_RECORD_END) && !m_pPlaza->GetActiveStatus(); }, WAIT));
 		EXPECT_EQ(21, Received(GP_SUB_QUERY_TRANSFER_RECORD)[0].nSize);
 		EXPECT_EQ(c.nRecords, pRecord->GetRecordCount());
@@ -777,6 +807,23 @@ TEST_F(BankPlazaTest, RoomPathThroughTheFrameSink)
 	EXPECT_TRUE(m_pPlaza->OnServerInsureMessage(GR_MAIN_INSURE, GR_SUB_INSURE_FAILURE, cbFailure, sizeof(cbFailure)));
 	ASSERT_EQ(1u, m_pPlaza->m_Shown.size());
 	EXPECT_EQ(L"不行啊", m_pPlaza->m_Shown[0].strText);
+
+	// A text that runs to the record's end unterminated is read no further than the record.
+	struct TailCase { WORD wSize; LPCWSTR pszText; } Tails[] = {
+		{ 11, L"不行啊" }, { 12, L"不行啊" }, { 9, L"不行" },
+	};
+	BYTE cbTail[5 + 6 + 17];
+	for (size_t i = 0; i < sizeof(cbTail); i += 2) { cbTail[i] = 'X'; cbTail[i + 1] = 0; }
+	memset(cbTail, 0, 5);
+	memcpy(cbTail + 5, L"不行啊", 6);
+	for (const TailCase& t : Tails)
+	{
+		SCOPED_TRACE(t.wSize);
+		m_pPlaza->m_Shown.clear();
+		EXPECT_TRUE(m_pPlaza->OnServerInsureMessage(GR_MAIN_INSURE, GR_SUB_INSURE_FAILURE, cbTail, t.wSize));
+		ASSERT_EQ(1u, m_pPlaza->m_Shown.size());
+		EXPECT_EQ(t.pszText, m_pPlaza->m_Shown[0].strText);
+	}
 
 	// A room's transfer confirmation: confirmed, the 74-byte record goes to the frame for no
 	// room (the lobby bank's transfers go to the lobby server).
