@@ -924,6 +924,104 @@ TEST_F(BankPlazaTest, NoClearPasswordAnywhere)
 	EXPECT_TRUE(m_pPlaza->PasswordsWiped());
 }
 
+// The bank's own message box (not the watched one): a refusal of the server appears over the
+// bank window as an error box with one button, and the player's Enter closes it; the deposit
+// page is usable again. The box is kept as a picture beside the test program.
+namespace {
+
+struct BoxSeen
+{
+	HWND hOwnerWanted = NULL;
+	HWND hBox = NULL;
+	HWND hOwner = NULL;
+	std::wstring strCaption;
+	std::vector<std::wstring> Buttons;
+	bool bFront = false;
+	bool bPicture = false;
+	int nDarkPixels = 0;
+	bool bBusy = false;
+};
+BoxSeen* g_pBoxSeen = NULL;
+
+BOOL CALLBACK FindOwnedBox(HWND hWnd, LPARAM)
+{
+	WCHAR szClass[32] = L"";
+	::GetClassNameW(hWnd, szClass, 32);
+	if (std::wstring(szClass) == L"#32770" && ::IsWindowVisible(hWnd) && ::GetWindow(hWnd, GW_OWNER) == g_pBoxSeen->hOwnerWanted)
+	{
+		g_pBoxSeen->hBox = hWnd;
+		return FALSE;
+	}
+	return TRUE;
+}
+
+// Runs inside the box's own modal loop.
+VOID CALLBACK WatchBox(HWND, UINT, UINT_PTR, DWORD)
+{
+	BoxSeen* p = g_pBoxSeen;
+	if (p == NULL || p->bBusy || p->hBox != NULL) return;
+	p->bBusy = true;
+	::EnumThreadWindows(::GetCurrentThreadId(), &FindOwnedBox, 0);
+	if (p->hBox != NULL)
+	{
+		HWND hBox = p->hBox;
+		p->hOwner = ::GetWindow(hBox, GW_OWNER);
+		p->strCaption = commons_test::WindowText(hBox);
+		for (HWND hChild = ::GetWindow(hBox, GW_CHILD); hChild != NULL; hChild = ::GetWindow(hChild, GW_HWNDNEXT))
+			if (::IsWindowVisible(hChild)) p->Buttons.push_back(commons_test::WindowText(hChild));
+		::SetForegroundWindow(hBox);
+		p->bFront = PumpUntil([hBox] { return ::GetForegroundWindow() == hBox; }, 3000);
+		// The error icon is drawn in dark and red tones on the light box: some pixels are dark.
+		RECT rcBox;
+		::GetWindowRect(hBox, &rcBox);
+		DibTarget Shot(rcBox.right - rcBox.left, rcBox.bottom - rcBox.top);
+		commons_test::Capture(hBox, Shot);
+		p->bPicture = commons_test::SaveBitmap(Shot, WorkFile(L"bank_plaza_refusal.bmp"));
+		for (int y = 0; y < Shot.height(); y++)
+			for (int x = 0; x < Shot.width(); x++)
+			{
+				COLORREF c = Shot.At(x, y);
+				if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 200) p->nDarkPixels++;
+			}
+		kivo_test::PressKey(VK_RETURN);
+	}
+	p->bBusy = false;
+}
+
+} // namespace
+
+TEST_F(BankPlazaTest, ServerRefusalInTheRealMessageBox)
+{
+	std::unique_ptr<CDlgInsurePlaza> pPlaza(new CDlgInsurePlaza);
+	pPlaza->SetAnswerElapse(ANSWER_ELAPSE);
+	pPlaza->ShowInsureView();
+	ASSERT_TRUE(PumpUntil([&] { return ServerSent(GP_SUB_INSURE_LOGON_FAILURE) && !pPlaza->GetActiveStatus(); }, WAIT));
+	CDlgInsureLogon* pLogon = pPlaza->GetLogonDialog();
+	pLogon->m_edPassword.SetWindowText(PASSWORD);
+	pLogon->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)pLogon->m_btOK.GetSafeHwnd());
+	ASSERT_TRUE(PumpUntil([&] { return pPlaza->IsWindowVisible() && ServerSent(GP_SUB_INSURE_INFO) && !pPlaza->GetActiveStatus(); }, WAIT));
+	pPlaza->SwitchInsureModeView(INSURE_MODE_SAVE);
+
+	BoxSeen Seen;
+	Seen.hOwnerWanted = pPlaza->GetSafeHwnd();
+	g_pBoxSeen = &Seen;
+	UINT_PTR uTimer = ::SetTimer(NULL, 0, 20, &WatchBox);
+	pPlaza->PerformSaveScore(0, 999999);
+	bool bDone = PumpUntil([&] { return ServerSent(GP_SUB_INSURE_FAILURE) && !pPlaza->GetActiveStatus() && Seen.hBox != NULL && !::IsWindow(Seen.hBox); }, WAIT);
+	::KillTimer(NULL, uTimer);
+	g_pBoxSeen = NULL;
+	ASSERT_TRUE(bDone);
+	EXPECT_EQ(pPlaza->GetSafeHwnd(), Seen.hOwner);
+	EXPECT_EQ(0u, Seen.strCaption.find(L"系统提示"));
+	ASSERT_EQ(1u, Seen.Buttons.size()) << "an error box has OK alone";
+	EXPECT_EQ(0u, Seen.Buttons[0].find(L"确定"));
+	EXPECT_TRUE(Seen.bFront);
+	EXPECT_TRUE(Seen.bPicture);
+	EXPECT_LT(20, Seen.nDarkPixels);
+	EXPECT_TRUE(pPlaza->GetSavePage()->m_edScore.IsWindowEnabled());
+	EXPECT_EQ(1000, pPlaza->GetUserInsureInfo().lCarriedScore);
+}
+
 int main(int argc, char** argv)
 {
 	testing::InitGoogleTest(&argc, argv);
