@@ -207,6 +207,14 @@ TEST_F(BankAmountTest, DepositPageChecksTheTypedAmount)
 		}
 	}
 
+	// Enter on the deposit page sends nothing.
+	ASSERT_TRUE(TypeAmount(Save.m_edScore, L"10", L"10"));
+	Bank().calls.clear();
+	PressKey(VK_RETURN);
+	ASSERT_TRUE(TypeInto(Save.m_edScore.GetSafeHwnd(), L"0", L"100"));
+	EXPECT_TRUE(Bank().calls.empty());
+	EXPECT_TRUE(Save.IsWindowVisible());
+
 	// A withdraw over the bank coins, with carried coins above them (the edit's cap is the larger).
 	Figures().lBankScore = 300;
 	ASSERT_TRUE(TypeAmount(Save.m_edScore, L"301", L"301"));

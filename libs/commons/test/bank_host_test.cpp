@@ -72,6 +72,15 @@ TEST_F(BankHostTest, ShowInsureViewProbesOnceBehindTheLogonDialog)
 	EXPECT_EQ(Bank().calls.size(), 1u);
 	EXPECT_FALSE(Logon().IsWindowVisible());
 
+	// The logon dialog's cancel button closes it; the bank stays hidden.
+	Bank().ShowWindow(SW_HIDE);
+	Bank().ShowInsureView();
+	ASSERT_TRUE(Logon().IsWindowVisible());
+	ASSERT_TRUE(BringToFront(Logon().GetSafeHwnd()));
+	ASSERT_TRUE(ClickControl(Logon().m_btCancel));
+	EXPECT_TRUE(PumpUntil([&] { return !Logon().IsWindowVisible(); }));
+	EXPECT_FALSE(Bank().IsWindowVisible());
+
 	// The window's layout.
 	RECT rcWindow;
 	Bank().GetWindowRect(&rcWindow);
@@ -141,6 +150,20 @@ TEST_F(BankHostTest, LogonDialogLaysOutBothModes)
 		DibTarget shot(rcWindow.right - rcWindow.left, rcWindow.bottom - rcWindow.top);
 		Capture(Logon().GetSafeHwnd(), shot);
 		EXPECT_EQ(shot.At(L + 4, layout.nButtonTop + 10), CSkinDialog::m_SkinAttribute.m_crBackGround);
+		// The prompts follow the mode: the first line always, the second only when a password
+		// is set (left of the buttons, where nothing else is drawn).
+		auto InkIn = [&](INT nTop, INT nBottom) {
+			for (INT y = nTop; y < nBottom; ++y)
+			{
+				for (INT x = L + 12; x < L + 100; ++x)
+				{
+					if (shot.At(x, y) != CSkinDialog::m_SkinAttribute.m_crBackGround) return true;
+				}
+			}
+			return false;
+		};
+		EXPECT_TRUE(InkIn(T + 12, T + 24));
+		EXPECT_EQ(InkIn(T + 62, T + 67), layout.bConfirmShown);
 		EXPECT_TRUE(SaveBitmap(shot, kivo_test::BesideProgram(layout.cbSetPassword != 0 ? L"bank_set_password.bmp" : L"bank_logon.bmp")));
 	}
 }
