@@ -49,7 +49,11 @@ protected:
 
 TEST_F(BankHostTest, ShowInsureViewProbesOnceBehindTheLogonDialog)
 {
+	// The templates are Commons.dll's whatever the program's resource handle; it is given back.
+	const HINSTANCE hProgram = ::GetModuleHandleW(NULL);
+	AfxSetResourceHandle(hProgram);
 	Bank().ShowInsureView();
+	EXPECT_EQ(AfxGetResourceHandle(), hProgram);
 	ASSERT_NE(Bank().GetSafeHwnd(), (HWND)NULL);
 	ASSERT_NE(Logon().GetSafeHwnd(), (HWND)NULL);
 	EXPECT_FALSE(Bank().IsWindowVisible());
