@@ -735,6 +735,88 @@ def make_commons(root):
     out.append(save(commons_chat_bar_button("close"), folder, "chat_close_2006.bmp", root))
     out.extend(commons_web_loading_art(folder, root))
     out.extend(commons_chat_view_icons(root, folder))
+    out.extend(make_commons_bank_pages(root))
+    return out
+
+
+# The bank's record and voucher pages: the four page buttons, the voucher's OK button, the
+# record list's header and rows and the voucher's seal.
+
+BANK_ROW_TOP = 21          # the record list's header band; the rows follow, 26 pixels each
+BANK_ROW_HEIGHT = 26
+
+
+def bank_page_button(direction):
+    """Page buttons of the record list (bitmaps 3020-3023): five state frames of 13 x 12,
+    an arrow (first and last with a bar) in the skin palette."""
+    def glyph(d, box, ink, state):
+        x0, y0, x1, y1 = box
+        if direction in ("first", "previous"):
+            arrow(d, (x0, y0 - 1, x1 + 2, y1 + 1), ink, "left")
+        else:
+            arrow(d, (x0 - 2, y0 - 1, x1, y1 + 1), ink, "right")
+        if direction == "first":
+            d.line([(x0 + 3, y0 + 3), (x0 + 3, y1 - 4)], fill=ink)
+        elif direction == "last":
+            d.line([(x1 - 4, y0 + 3), (x1 - 4, y1 - 4)], fill=ink)
+    return skin_strip(13, 12, radius=2, glyph=glyph)
+
+
+def bank_detail_button():
+    """The voucher's OK button (bitmap 3024): five state frames of 62 x 23 with its text drawn
+    in (the button shows no text of its own)."""
+    def glyph(d, box, ink, state):
+        centred_text(d, box, "\u786e\u5b9a", ink, 12)
+    return skin_strip(62, 23, glyph=glyph)
+
+
+def bank_record_list():
+    """"BK_INSURE_RECORD" (PNG), 346 x 177: the record list drawn at (8, 50) of the page, a
+    header band with the column titles and six light rows under it. Cells (page x): nickname
+    9-88, kind 89-121, amount 122-213, time 214-291, links 292-353."""
+    width, height = 346, BANK_ROW_TOP + 6 * BANK_ROW_HEIGHT
+    img = Image.new("RGBA", (width, height), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    vertical_gradient(img, (0, 0, width, BANK_ROW_TOP), (234, 244, 252, 255), (206, 226, 242, 255))
+    for r in range(6):
+        top = BANK_ROW_TOP + r * BANK_ROW_HEIGHT
+        # The rows' colour is the links' background colour.
+        d.rectangle([0, top, width - 1, top + BANK_ROW_HEIGHT - 1], fill=(227, 245, 255, 255))
+        d.line([(0, top + BANK_ROW_HEIGHT - 1), (width - 1, top + BANK_ROW_HEIGHT - 1)],
+               fill=(214, 230, 240, 255))
+    edge = (15, 119, 148, 255)
+    d.rectangle([0, 0, width - 1, height - 1], outline=edge)
+    d.line([(0, BANK_ROW_TOP - 1), (width - 1, BANK_ROW_TOP - 1)], fill=edge)
+    titles = [((1, 81), "\u6635\u79f0"), ((81, 114), "\u7c7b\u578b"),
+              ((114, 206), "\u6570\u989d"), ((206, 284), "\u65f6\u95f4"),
+              ((284, 346), "\u64cd\u4f5c")]
+    for (x0, x1), text in titles:
+        centred_text(d, (x0, 0, x1, BANK_ROW_TOP - 1), text, (40, 70, 90, 255), 12)
+        if x1 < width:
+            d.line([(x1 - 1, 3), (x1 - 1, BANK_ROW_TOP - 4)], fill=(160, 190, 210, 255))
+    return img
+
+
+def bank_detail_seal():
+    """"BK_INSURE_DETAIL" (PNG), 64 x 64: the voucher's round red seal."""
+    img = Image.new("RGBA", (64, 64), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    red = (214, 40, 40, 210)
+    d.ellipse([1, 1, 62, 62], outline=red, width=3)
+    d.ellipse([7, 7, 56, 56], outline=red, width=1)
+    centred_text(d, (8, 18, 56, 46), "\u51ed\u8bc1", red, 16)
+    return img
+
+
+def make_commons_bank_pages(root):
+    folder = "libs/commons/res"
+    out = []
+    for direction, number in (("first", 3020), ("last", 3021), ("previous", 3022), ("next", 3023)):
+        out.append(save(bank_page_button(direction), folder, "bank_page_%s_%d.bmp" % (direction, number),
+                        root))
+    out.append(save(bank_detail_button(), folder, "bank_detail_ok_3024.bmp", root))
+    out.append(save(bank_record_list(), folder, "bank_record_list.png", root))
+    out.append(save(bank_detail_seal(), folder, "bank_detail_seal.png", root))
     return out
 
 

@@ -29,6 +29,21 @@ Each PORT (on 127.0.0.1) plays one scenario with every connection it accepts:
   backlog            listens without accepting and fills its queue with a connection of its
                      own, so that a further connection attempt gets no answer
   refuse             nothing listens on the port
+  bank:STORE         the bank of main command 3, one request to a connection, from the account
+                     store STORE (a JSON file; a relative name is read in --dir), which the test
+                     writes and the server reads again and writes back for every request:
+                       {"users": {"USERID": {"game_id": G, "nickname": N, "account": A,
+                                            "password": DIGEST or null, "carried": C,
+                                            "bank": B}},
+                        "transfer_minimum": M, "kept": [W1, W2, W3],
+                        "records": {"USERID": [{"number": K, "giver": G1, "receiver": G2,
+                                    "giver_name": N1, "receiver_name": N2, "amount": X,
+                                    "time": [Y, MO, DOW, D, H, MI, S, MS]}]},
+                        "fault": {"sub": SUB, "kind": KIND}}
+                     Passwords are digests only. The fault, when given, applies to every
+                     request of sub SUB: "close" closes without an answer, "silent" answers
+                     nothing and keeps the connection, "short" and "long" send each answer
+                     record one byte short or long.
 
 Every packet received is logged to STATE/packets.log as
     PORT CONN recv main=M sub=S size=N
@@ -39,9 +54,11 @@ and returns once every listening port accepts; the server ends by itself after -
 seconds (default 600) or on "stop". Standard library only.
 """
 import argparse
+import json
 import os
 import signal
 import socket
+import struct
 import sys
 import threading
 import time
@@ -177,8 +194,252 @@ def play(name, args, c):
         c.note("send bad head %s" % kind)
         for _ in c.packets():
             pass
+    elif name == "bank":
+        bank_play(args, c)
     else:
         raise ValueError("unknown scenario " + name)
+
+
+# ---------------------------------------------------------------------------------------------
+# The bank of main command 3: an account store in a JSON file, one request to a connection
+# (the logon's query of the figures and the transfer's second step come on the same one).
+
+BANK = {"dir": "."}
+BANK_LOCK = threading.Lock()
+BANK_MAIN = 3
+
+# Requests and their exact sizes.
+BANK_REQUEST_SIZES = {102: 136, 400: 80, 401: 80, 402: 143, 404: 4, 407: 65, 409: 21, 412: 136,
+                      415: 6}
+
+
+def bank_text(data):
+    """A NUL-terminated UTF-16 text of a request field."""
+    text = data.decode("utf-16-le", "replace")
+    return text.split("\0", 1)[0]
+
+
+def bank_field(text, chars):
+    """A WCHAR[chars] field: the text cut to chars - 1 and NUL-filled."""
+    raw = text[:chars - 1].encode("utf-16-le")
+    return raw + bytes(chars * 2 - len(raw))
+
+
+def bank_digest(data):
+    """The digest of a WCHAR[33] password field, None when it is all zero (the probe)."""
+    if not any(data):
+        return None
+    return bank_text(data).upper()
+
+
+def bank_operate(code, text=""):
+    """CMD_GP_OperateResult: the code, then the text with its terminator."""
+    return struct.pack("<I", code) + (text + "\0").encode("utf-16-le")
+
+
+def bank_record(r):
+    """CMD_GP_UserTransferRecordResult (164 bytes) from a record of the store."""
+    time_fields = list(r.get("time", [2026, 1, 4, 1, 12, 0, 0, 0]))[:8]
+    time_fields += [0] * (8 - len(time_fields))
+    return (struct.pack("<III", r.get("number", 0), r.get("giver", 0), r.get("receiver", 0))
+            + bank_field(r.get("giver_name", ""), 32) + bank_field(r.get("receiver_name", ""), 32)
+            + struct.pack("<q", r.get("amount", 0)) + struct.pack("<8H", *time_fields))
+
+
+def bank_store_path(args):
+    name = args[0] if args else "bank_store.json"
+    return name if os.path.isabs(name) else os.path.join(BANK["dir"], name)
+
+
+def bank_load(path):
+    with open(path, encoding="utf-8") as f:
+        return json.load(f)
+
+
+def bank_save(path, store):
+    temporary = path + ".new"
+    with open(temporary, "w", encoding="utf-8") as f:
+        json.dump(store, f, ensure_ascii=False, indent=1)
+    os.replace(temporary, path)
+
+
+def bank_find(store, by_name, target):
+    """(user id, user) named by user name or nickname (by_name 1) or by game ID (0)."""
+    for key, user in store.get("users", {}).items():
+        if by_name:
+            if target and target in (user.get("account"), user.get("nickname")):
+                return key, user
+        elif target.isdigit() and int(target) == user.get("game_id"):
+            return key, user
+    return None, None
+
+
+class BankConnection:
+    """The answers of one bank connection; the fault of the store shapes them."""
+
+    def __init__(self, c, path):
+        self.c = c
+        self.path = path
+        self.fault = None
+        self.pending_transfer = None   # (by name, target) of a 407 answered with 408
+
+    def answer(self, sub, data, request):
+        if self.fault and self.fault.get("sub") == request:
+            kind = self.fault.get("kind")
+            if kind == "short":
+                data = data[:-1]
+            elif kind == "long":
+                data = data + b"\0"
+        self.c.send(BANK_MAIN, sub, data)
+
+    def handle(self, sub, body):
+        """False when the connection is to close now (the close fault, a request of a wrong
+        size); the client closes it otherwise, once an answer has concluded its request."""
+        with BANK_LOCK:
+            store = bank_load(self.path)
+            self.fault = store.get("fault")
+            if self.fault and self.fault.get("sub") == sub:
+                kind = self.fault.get("kind")
+                if kind == "close":
+                    self.c.note("bank fault close sub=%d" % sub)
+                    return False
+                if kind == "silent":
+                    self.c.note("bank fault silent sub=%d" % sub)
+                    return True
+            if BANK_REQUEST_SIZES.get(sub) != len(body):
+                self.c.note("bank refused sub=%d size=%d" % (sub, len(body)))
+                return False
+            self.dispatch(store, sub, body)
+            bank_save(self.path, store)
+            return True
+
+    def user(self, store, body):
+        (user_id,) = struct.unpack_from("<I", body, 0)
+        return store.get("users", {}).get(str(user_id))
+
+    def info(self, store, user, request):
+        kept = list(store.get("kept", [0, 0, 0]))[:3]
+        kept += [0] * (3 - len(kept))
+        self.answer(403, struct.pack("<3Hqqq", *kept, user.get("carried", 0), user.get("bank", 0),
+                                     store.get("transfer_minimum", 0)), request)
+
+    def dispatch(self, store, sub, body):
+        user = self.user(store, body) if sub != 407 else None
+        if sub == 407:
+            by_name = body[0]
+            target = bank_text(body[1:65])
+            key, found = bank_find(store, by_name, target)
+            if found is None:
+                self.answer(406, bank_operate(1, "您所要赠送的用户不存在，请检查后再次输入！"), sub)
+                return
+            self.pending_transfer = (by_name, target)
+            self.answer(408, struct.pack("<I", found.get("game_id", 0)) + bank_field(found.get("nickname", ""), 32), sub)
+            return
+        if user is None:
+            failure = {412: 414, 102: 901}.get(sub, 406)
+            self.answer(failure, bank_operate(2, "用户信息不存在，请重新登录！"), sub)
+            return
+        if sub == 412:
+            digest = bank_digest(body[4:70])
+            stored = user.get("password")
+            if stored is None:
+                self.answer(414, bank_operate(100, "首次使用保险箱，请设置保险箱密码！"), sub)
+                return
+            if digest is None:
+                self.answer(414, bank_operate(101), sub)
+                return
+            if digest != stored.upper():
+                self.answer(414, bank_operate(1, "保险柜密码错误，请重新输入！"), sub)
+                return
+            self.answer(413, b"", sub)
+            return
+        if sub == 404:
+            self.info(store, user, sub)
+            return
+        if sub == 415:
+            self.answer(416, struct.pack("<qq", user.get("carried", 0), user.get("bank", 0)), sub)
+            return
+        if sub == 102:
+            new = bank_digest(body[4:70])
+            old = bank_digest(body[70:136])
+            stored = user.get("password")
+            if new is None:
+                self.answer(901, bank_operate(3, "新保险柜密码无效！"), sub)
+            elif (old is None and stored is not None) or (old is not None and (stored is None or old != stored.upper())):
+                self.answer(901, bank_operate(4, "原保险柜密码错误，请重新输入！"), sub)
+            else:
+                user["password"] = new
+                self.answer(900, bank_operate(0, "保险柜密码修改成功！"), sub)
+            return
+        if sub in (400, 401):
+            (amount,) = struct.unpack_from("<q", body, 6)
+            carried, bank = user.get("carried", 0), user.get("bank", 0)
+            if sub == 400 and (amount <= 0 or amount > carried):
+                self.answer(406, bank_operate(5, "您所携带的游戏币不足，存入失败！"), sub)
+            elif sub == 401 and (amount <= 0 or amount > bank):
+                self.answer(406, bank_operate(6, "您保管箱内的游戏币不足，取出失败！"), sub)
+            else:
+                if sub == 400:
+                    user["carried"], user["bank"] = carried - amount, bank + amount
+                else:
+                    user["carried"], user["bank"] = carried + amount, bank - amount
+                text = "存入成功！" if sub == 400 else "取出成功！"
+                self.answer(405, struct.pack("<Iqq", 0, user["carried"], user["bank"]) + (text + "\0").encode("utf-16-le"), sub)
+            return
+        if sub == 402:
+            by_name = body[4]
+            (amount,) = struct.unpack_from("<q", body, 5)
+            target = bank_text(body[13:77])
+            key, found = bank_find(store, by_name, target)
+            minimum = store.get("transfer_minimum", 0)
+            bank = user.get("bank", 0)
+            if self.pending_transfer != (by_name, target) or found is None:
+                self.answer(406, bank_operate(7, "您所要赠送的用户不存在，请检查后再次输入！"), sub)
+            elif amount < minimum or amount <= 0:
+                self.answer(406, bank_operate(8, "赠送的游戏币数目不能少于 %d！" % minimum), sub)
+            elif amount > bank or bank < minimum:
+                self.answer(406, bank_operate(9, "您保管箱内的游戏币不足，赠送失败！"), sub)
+            elif found is user:
+                self.answer(406, bank_operate(10, "不能赠送给自己！"), sub)
+            else:
+                user["bank"] = bank - amount
+                found["bank"] = found.get("bank", 0) + amount
+                now = time.localtime()
+                numbers = [r.get("number", 0) for rs in store.get("records", {}).values() for r in rs]
+                record = {"number": max(numbers + [0]) + 1, "giver": user.get("game_id", 0),
+                          "receiver": found.get("game_id", 0), "giver_name": user.get("nickname", ""),
+                          "receiver_name": found.get("nickname", ""), "amount": amount,
+                          "time": [now.tm_year, now.tm_mon, (now.tm_wday + 1) % 7, now.tm_mday,
+                                   now.tm_hour, now.tm_min, now.tm_sec, 0]}
+                records = store.setdefault("records", {})
+                (user_id,) = struct.unpack_from("<I", body, 0)
+                records.setdefault(str(user_id), []).append(record)
+                records.setdefault(key, []).append(record)
+                self.answer(417, struct.pack("<qq", user.get("carried", 0), user["bank"]) + bank_record(record), sub)
+            self.pending_transfer = None
+            return
+        if sub == 409:
+            last_seven = body[4]
+            day = struct.unpack_from("<8H", body, 5)
+            for r in store.get("records", {}).get(str(struct.unpack_from("<I", body, 0)[0]), []):
+                t = list(r.get("time", [0] * 8))
+                if last_seven or (t[0], t[1], t[3]) == (day[0], day[1], day[3]):
+                    self.answer(410, bank_record(r), sub)
+            self.answer(411, b"", sub)
+            return
+        return
+
+
+def bank_play(args, c):
+    """Scenario bank:STORE: answers the bank requests of one connection until the client
+    closes it."""
+    b = BankConnection(c, bank_store_path(args))
+    for main, sub, body in c.packets():
+        if main != BANK_MAIN:
+            c.note("bank ignored main=%d sub=%d" % (main, sub))
+            continue
+        if not b.handle(sub, body):
+            return
 
 
 def serve(port, scenario, ending):
@@ -247,6 +508,7 @@ def run(args):
     state = os.path.abspath(args.dir)
     os.makedirs(state, exist_ok=True)
     LOG = open(os.path.join(state, "packets.log"), "a")
+    BANK["dir"] = state
     ending = threading.Event()
 
     def stop(signum, frame):
