@@ -498,6 +498,20 @@ TEST_F(BankPagesTest, TheDayListQueriesTheWeekOrOneDay)
 		pDays->GetLBText(nEntry, strEntry);
 		EXPECT_EQ(CString(szText), strEntry);
 	}
+
+	// An entry's time is kept in 32 bits: a day after January 2038 is still that day.
+	const DWORD dwAfter2038 = 0x80000000u + 86400u;
+	pDays->SetItemData(7, dwAfter2038);
+	pDays->SetCurSel(7);
+	m_pHost->queries.clear();
+	ASSERT_TRUE(ClickControl(pPage, IDC_INSURE_RECORD_QUERY));
+	ASSERT_EQ(1u, m_pHost->queries.size());
+	__time64_t tAfter2038 = __time64_t(dwAfter2038);
+	struct tm Day = *_localtime64(&tAfter2038);
+	EXPECT_EQ(2038, m_pHost->queries[0].day.wYear);
+	EXPECT_EQ(Day.tm_mon + 1, m_pHost->queries[0].day.wMonth);
+	EXPECT_EQ(Day.tm_mday, m_pHost->queries[0].day.wDay);
+	EXPECT_EQ(0, m_pHost->queries[0].cbLastSevenDays);
 }
 
 // ---------------------------------------------------------------------------------------------
