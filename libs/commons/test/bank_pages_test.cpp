@@ -650,10 +650,15 @@ TEST_F(BankPagesTest, TheVoucherCopiesItsPictureOnOkOnly)
 		SCOPED_TRACE(c.pszName);
 		ASSERT_TRUE(PutMarkerText(hHost, L"marker"));
 		bool bChecked = false, bAmountInFull = false, bCard = false, bButtonShown = false;
+		// The voucher's template is the library's; while it is open the program's resources
+		// are found first again.
+		const HINSTANCE hResourceBefore = AfxGetResourceHandle();
+		HINSTANCE hResourceOpen = NULL;
 		RECT rcVoucher = {};
 		POINT ptClient = {};   // the client origin in the window rectangle
 		ModalActor actor({ hHost }, [&](HWND hVoucher) {
 			bChecked = true;
+			hResourceOpen = AfxGetResourceHandle();
 			::SetForegroundWindow(hVoucher);
 			PumpUntil([hVoucher] { return ::GetForegroundWindow() == hVoucher; }, 3000);
 			::GetWindowRect(hVoucher, &rcVoucher);
@@ -702,6 +707,8 @@ TEST_F(BankPagesTest, TheVoucherCopiesItsPictureOnOkOnly)
 			<< "the details link opens the voucher, and it closes";
 		EXPECT_TRUE(bAmountInFull) << "the voucher shows 3000000000 in full";
 		EXPECT_TRUE(bCard);
+		EXPECT_EQ(hResourceBefore, hResourceOpen) << "the resource handle while the voucher is open";
+		EXPECT_EQ(hResourceBefore, AfxGetResourceHandle()) << "the resource handle after it";
 		EXPECT_TRUE(bButtonShown) << "the OK button shows on the voucher";
 		EXPECT_FALSE(::IsWindow(actor.hFound)) << "the voucher is closed";
 
