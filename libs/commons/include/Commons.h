@@ -23,3 +23,4 @@
 #include "DlgInsureDetail.h"
 #include "DlgInsureModifyPassword.h"
 #include "DlgInsureOption.h"
+#include "DlgInsurePlaza.h"

@@ -114,6 +114,12 @@ struct Store
 	}
 };
 
+// A port from bank_peers\ports.ini in the work directory; 0 when the server is missing.
+WORD BankPort(LPCWSTR pszName)
+{
+	return WORD(GetPrivateProfileIntW(L"Ports", pszName, 0, WorkFile(L"bank_peers\\ports.ini").c_str()));
+}
+
 std::wstring StorePath() { return WorkFile(L"bank_peers\\server\\bank_store.json"); }
 std::wstring PacketLogPath() { return WorkFile(L"bank_peers\\server\\packets.log"); }
 
@@ -202,13 +208,13 @@ class BankPlazaTest : public testing::Test
 protected:
 	void SetUp() override
 	{
-		ASSERT_NE(0, mission_test::PeerPort(L"Bank")) << "the bank server is missing (bank_peers fixture)";
+		ASSERT_NE(0, BankPort(L"Bank")) << "the bank server is missing (bank_peers fixture)";
 		mission_test::ResetOptions();
 		commons_test::Resources();
 		// Two names of the one bank server: a request sent again would reach it a second time.
-		m_Files.Entry(L"bank", mission_test::PeerPort(L"Bank"), mission_test::Loopback());
-		m_Files.Entry(L"bank2", mission_test::PeerPort(L"Bank"), mission_test::Loopback());
-		m_Files.Entry(L"none", mission_test::PeerPort(L"Refuse"), mission_test::Loopback());
+		m_Files.Entry(L"bank", BankPort(L"Bank"), mission_test::Loopback());
+		m_Files.Entry(L"bank2", BankPort(L"Bank"), mission_test::Loopback());
+		m_Files.Entry(L"none", BankPort(L"Refuse"), mission_test::Loopback());
 		m_Files.List({ L"bank", L"bank2" });
 		m_Files.LastServer(L"bank");
 		m_Files.DefaultServer(L"none");
@@ -327,6 +333,24 @@ protected:
 		pLogon->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)pLogon->m_btOK.GetSafeHwnd());
 	}
 
+	// The same as the player does it: a click into the password edit, the keys, a click on OK.
+	void LogonByKeyboard(LPCWSTR pszPassword)
+	{
+		CDlgInsureLogon* pLogon = m_pPlaza->GetLogonDialog();
+		pLogon->SetForegroundWindow();
+		CRect rcEdit;
+		pLogon->m_edPassword.GetClientRect(&rcEdit);
+		ASSERT_TRUE(commons_test::ClickAndWait(commons_test::ScreenPoint(pLogon->m_edPassword.GetSafeHwnd(), 5, rcEdit.Height() / 2)));
+		ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == pLogon->m_edPassword.GetSafeHwnd(); }, WAIT));
+		std::vector<WORD> Keys;
+		for (LPCWSTR p = pszPassword; *p != 0; p++) Keys.push_back(WORD(LOBYTE(VkKeyScanW(*p))));
+		kivo_test::SendKeys(Keys);
+		ASSERT_TRUE(PumpUntil([&] { return commons_test::WindowText(pLogon->m_edPassword.GetSafeHwnd()) == pszPassword; }, WAIT));
+		CRect rcOK;
+		pLogon->m_btOK.GetClientRect(&rcOK);
+		ASSERT_TRUE(commons_test::ClickAndWait(commons_test::ScreenPoint(pLogon->m_btOK.GetSafeHwnd(), rcOK.Width() / 2, rcOK.Height() / 2)));
+	}
+
 	// The bank opened with the right password: shown, its figures queried.
 	void OpenBank()
 	{
@@ -398,14 +422,14 @@ TEST_F(BankPlazaTest, LogonWrongThenRight)
 	EXPECT_TRUE(m_pPlaza->m_Shown.empty());
 	EXPECT_EQ(0, CInsureLogonState::m_cbSetPasswordMode);
 
-	LogonWith(L"wrong-one");
+	LogonByKeyboard(L"wrong1234");
 	ASSERT_TRUE(PumpUntil([&] { return !m_pPlaza->m_Shown.empty(); }, WAIT));
 	EXPECT_EQ(L"保险柜密码错误，请重新输入！", m_pPlaza->m_Shown[0].strText);
 	EXPECT_EQ(m_pPlaza->GetLogonDialog()->GetSafeHwnd(), m_pPlaza->m_Shown[0].hOwner);
 	EXPECT_FALSE(m_pPlaza->IsWindowVisible());
 	EXPECT_TRUE(m_pPlaza->GetLogonDialog()->m_btOK.IsWindowEnabled());
 
-	LogonWith(PASSWORD);
+	LogonByKeyboard(PASSWORD);
 	ASSERT_TRUE(PumpUntil([&] { return m_pPlaza->IsWindowVisible() && !m_pPlaza->GetActiveStatus(); }, WAIT));
 	EXPECT_FALSE(m_pPlaza->GetLogonDialog()->IsWindowVisible());
 	// 412 and 404 on one connection.
@@ -555,9 +579,15 @@ TEST_F(BankPlazaTest, RecordsPagedAndMisSizedRecordsIgnored)
 		SCOPED_TRACE(c.pszKind);
 		Fault(c.pszKind[0] != 0 ? GP_SUB_QUERY_TRANSFER_RECORD : 0, c.pszKind);
 		m_nLogMark = ReadFile(PacketLogPath()).size();
-		SYSTEMTIME stDay = {};
-		GetLocalTime(&stDay);
-		m_pPlaza->PerformQueryRecord(stDay, 1);
+		// The page's own query ("查询", the last seven days selected): it empties the list first.
+		CWnd* pQuery = pRecord->GetDlgItem(IDC_INSURE_RECORD_QUERY);
+		ASSERT_TRUE(pQuery != NULL);
+		m_pPlaza->SetForegroundWindow();
+		CRect rcQuery;
+		pQuery->GetClientRect(&rcQuery);
+		// Each click at another point, so that two in a row never make a double click.
+		const int x = rcQuery.Width() / 2 - 12 + 12 * int(&c - Cases);
+		ASSERT_TRUE(commons_test::ClickAndWait(commons_test::ScreenPoint(pQuery->GetSafeHwnd(), x, rcQuery.Height() / 2)));
 		ASSERT_TRUE(PumpUntil([&] { return ServerSent(GP_SUB_TRANSFER_RECORD_END) && !m_pPlaza->GetActiveStatus(); }, WAIT));
 		EXPECT_EQ(21, Received(GP_SUB_QUERY_TRANSFER_RECORD)[0].nSize);
 		EXPECT_EQ(c.nRecords, pRecord->GetRecordCount());
@@ -778,6 +808,23 @@ TEST_F(BankPlazaTest, RoomPathThroughTheFrameSink)
 	ASSERT_EQ(1u, m_pPlaza->m_Shown.size());
 	EXPECT_EQ(L"不行啊", m_pPlaza->m_Shown[0].strText);
 
+	// A text that runs to the record's end unterminated is read no further than the record.
+	struct TailCase { WORD wSize; LPCWSTR pszText; } Tails[] = {
+		{ 11, L"不行啊" }, { 12, L"不行啊" }, { 9, L"不行" },
+	};
+	BYTE cbTail[5 + 6 + 17];
+	for (size_t i = 0; i < sizeof(cbTail); i += 2) { cbTail[i] = 'X'; cbTail[i + 1] = 0; }
+	memset(cbTail, 0, 5);
+	memcpy(cbTail + 5, L"不行啊", 6);
+	for (const TailCase& t : Tails)
+	{
+		SCOPED_TRACE(t.wSize);
+		m_pPlaza->m_Shown.clear();
+		EXPECT_TRUE(m_pPlaza->OnServerInsureMessage(GR_MAIN_INSURE, GR_SUB_INSURE_FAILURE, cbTail, t.wSize));
+		ASSERT_EQ(1u, m_pPlaza->m_Shown.size());
+		EXPECT_EQ(t.pszText, m_pPlaza->m_Shown[0].strText);
+	}
+
 	// A room's transfer confirmation: confirmed, the 74-byte record goes to the frame for no
 	// room (the lobby bank's transfers go to the lobby server).
 	m_pPlaza->m_Shown.clear();
@@ -875,6 +922,104 @@ TEST_F(BankPlazaTest, NoClearPasswordAnywhere)
 	EXPECT_EQ(std::string::npos, trace.find(Utf8(Digest(PASSWORD)))) << "no digest in the trace either";
 	EXPECT_NE(std::string::npos, ReadFile(StorePath()).find(Utf8(Digest(L"second6688"))));
 	EXPECT_TRUE(m_pPlaza->PasswordsWiped());
+}
+
+// The bank's own message box (not the watched one): a refusal of the server appears over the
+// bank window as an error box with one button, and the player's Enter closes it; the deposit
+// page is usable again. The box is kept as a picture beside the test program.
+namespace {
+
+struct BoxSeen
+{
+	HWND hOwnerWanted = NULL;
+	HWND hBox = NULL;
+	HWND hOwner = NULL;
+	std::wstring strCaption;
+	std::vector<std::wstring> Buttons;
+	bool bFront = false;
+	bool bPicture = false;
+	int nDarkPixels = 0;
+	bool bBusy = false;
+};
+BoxSeen* g_pBoxSeen = NULL;
+
+BOOL CALLBACK FindOwnedBox(HWND hWnd, LPARAM)
+{
+	WCHAR szClass[32] = L"";
+	::GetClassNameW(hWnd, szClass, 32);
+	if (std::wstring(szClass) == L"#32770" && ::IsWindowVisible(hWnd) && ::GetWindow(hWnd, GW_OWNER) == g_pBoxSeen->hOwnerWanted)
+	{
+		g_pBoxSeen->hBox = hWnd;
+		return FALSE;
+	}
+	return TRUE;
+}
+
+// Runs inside the box's own modal loop.
+VOID CALLBACK WatchBox(HWND, UINT, UINT_PTR, DWORD)
+{
+	BoxSeen* p = g_pBoxSeen;
+	if (p == NULL || p->bBusy || p->hBox != NULL) return;
+	p->bBusy = true;
+	::EnumThreadWindows(::GetCurrentThreadId(), &FindOwnedBox, 0);
+	if (p->hBox != NULL)
+	{
+		HWND hBox = p->hBox;
+		p->hOwner = ::GetWindow(hBox, GW_OWNER);
+		p->strCaption = commons_test::WindowText(hBox);
+		for (HWND hChild = ::GetWindow(hBox, GW_CHILD); hChild != NULL; hChild = ::GetWindow(hChild, GW_HWNDNEXT))
+			if (::IsWindowVisible(hChild)) p->Buttons.push_back(commons_test::WindowText(hChild));
+		::SetForegroundWindow(hBox);
+		p->bFront = PumpUntil([hBox] { return ::GetForegroundWindow() == hBox; }, 3000);
+		// The error icon is drawn in dark and red tones on the light box: some pixels are dark.
+		RECT rcBox;
+		::GetWindowRect(hBox, &rcBox);
+		DibTarget Shot(rcBox.right - rcBox.left, rcBox.bottom - rcBox.top);
+		commons_test::Capture(hBox, Shot);
+		p->bPicture = commons_test::SaveBitmap(Shot, WorkFile(L"bank_plaza_refusal.bmp"));
+		for (int y = 0; y < Shot.height(); y++)
+			for (int x = 0; x < Shot.width(); x++)
+			{
+				COLORREF c = Shot.At(x, y);
+				if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 200) p->nDarkPixels++;
+			}
+		kivo_test::PressKey(VK_RETURN);
+	}
+	p->bBusy = false;
+}
+
+} // namespace
+
+TEST_F(BankPlazaTest, ServerRefusalInTheRealMessageBox)
+{
+	std::unique_ptr<CDlgInsurePlaza> pPlaza(new CDlgInsurePlaza);
+	pPlaza->SetAnswerElapse(ANSWER_ELAPSE);
+	pPlaza->ShowInsureView();
+	ASSERT_TRUE(PumpUntil([&] { return ServerSent(GP_SUB_INSURE_LOGON_FAILURE) && !pPlaza->GetActiveStatus(); }, WAIT));
+	CDlgInsureLogon* pLogon = pPlaza->GetLogonDialog();
+	pLogon->m_edPassword.SetWindowText(PASSWORD);
+	pLogon->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)pLogon->m_btOK.GetSafeHwnd());
+	ASSERT_TRUE(PumpUntil([&] { return pPlaza->IsWindowVisible() && ServerSent(GP_SUB_INSURE_INFO) && !pPlaza->GetActiveStatus(); }, WAIT));
+	pPlaza->SwitchInsureModeView(INSURE_MODE_SAVE);
+
+	BoxSeen Seen;
+	Seen.hOwnerWanted = pPlaza->GetSafeHwnd();
+	g_pBoxSeen = &Seen;
+	UINT_PTR uTimer = ::SetTimer(NULL, 0, 20, &WatchBox);
+	pPlaza->PerformSaveScore(0, 999999);
+	bool bDone = PumpUntil([&] { return ServerSent(GP_SUB_INSURE_FAILURE) && !pPlaza->GetActiveStatus() && Seen.hBox != NULL && !::IsWindow(Seen.hBox); }, WAIT);
+	::KillTimer(NULL, uTimer);
+	g_pBoxSeen = NULL;
+	ASSERT_TRUE(bDone);
+	EXPECT_EQ(pPlaza->GetSafeHwnd(), Seen.hOwner);
+	EXPECT_EQ(0u, Seen.strCaption.find(L"系统提示"));
+	ASSERT_EQ(1u, Seen.Buttons.size()) << "an error box has OK alone";
+	EXPECT_EQ(0u, Seen.Buttons[0].find(L"确定"));
+	EXPECT_TRUE(Seen.bFront);
+	EXPECT_TRUE(Seen.bPicture);
+	EXPECT_LT(20, Seen.nDarkPixels);
+	EXPECT_TRUE(pPlaza->GetSavePage()->m_edScore.IsWindowEnabled());
+	EXPECT_EQ(1000, pPlaza->GetUserInsureInfo().lCarriedScore);
 }
 
 int main(int argc, char** argv)
