@@ -15,6 +15,7 @@
 #include <FieldText.h>
 #include <gtest/gtest.h>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -351,6 +352,28 @@ protected:
 		ASSERT_TRUE(commons_test::ClickAndWait(commons_test::ScreenPoint(pLogon->m_btOK.GetSafeHwnd(), rcOK.Width() / 2, rcOK.Height() / 2)));
 	}
 
+	// A click into an edit (at a point that moves with nShift, so that two clicks in a row
+	// never make a double click), then the keys of the text.
+	void TypeInto(CWnd& Edit, LPCWSTR pszText, int nShift)
+	{
+		Edit.SetWindowText(L"");
+		CRect rc;
+		Edit.GetClientRect(&rc);
+		ASSERT_TRUE(commons_test::ClickAndWait(commons_test::ScreenPoint(Edit.GetSafeHwnd(), 4 + 9 * (nShift % 8), rc.Height() / 2)));
+		ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == Edit.GetSafeHwnd(); }, WAIT));
+		std::vector<WORD> Keys;
+		for (LPCWSTR p = pszText; *p != 0; p++) Keys.push_back(WORD(LOBYTE(VkKeyScanW(*p))));
+		kivo_test::SendKeys(Keys);
+		ASSERT_TRUE(PumpUntil([&] { return commons_test::WindowText(Edit.GetSafeHwnd()) == pszText; }, WAIT));
+	}
+
+	void ClickButton(CWnd& Button, int nShift)
+	{
+		CRect rc;
+		Button.GetClientRect(&rc);
+		ASSERT_TRUE(commons_test::ClickAndWait(commons_test::ScreenPoint(Button.GetSafeHwnd(), rc.Width() / 2 - 12 + 8 * (nShift % 4), rc.Height() / 2)));
+	}
+
 	// The bank opened with the right password: shown, its figures queried.
 	void OpenBank()
 	{
@@ -557,6 +580,43 @@ TEST_F(BankPlazaTest, TransferWithVoucherOrDeclined)
 	EXPECT_TRUE(pTransfer->m_edTarget.IsWindowEnabled());
 }
 
+// The transfer page as the player uses it: the target's game ID and the amount typed, the
+// transfer button clicked. The page's own refusals send nothing; the server's refusal is shown;
+// a good transfer ends with its voucher.
+TEST_F(BankPlazaTest, TransferTypedByThePlayer)
+{
+	OpenBank();
+	m_pPlaza->SwitchInsureModeView(INSURE_MODE_TRANSFER);
+	CDlgInsureTransfer* pTransfer = m_pPlaza->GetTransferPage();
+	m_pPlaza->SetForegroundWindow();
+	ASSERT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == m_pPlaza->GetSafeHwnd(); }, WAIT));
+	struct Case { LPCWSTR pszTarget; LPCWSTR pszAmount; LPCWSTR pszText; bool bSent; bool bVoucher; } Cases[] = {
+		{ L"1008", L"50", L"从保险柜转账的游戏币数目不能少于 100，无法进行转账操作！", false, false },
+		{ L"9999", L"300", L"您所要赠送的用户不存在，请检查后再次输入！", true, false },
+		{ L"1008", L"300", L"您确定要给[乙方], ID:1008 赠送300 游戏币吗?", true, true },
+	};
+	int nRow = 0;
+	for (const Case& c : Cases)
+	{
+		SCOPED_TRACE(nRow);
+		m_pPlaza->m_Shown.clear();
+		m_nLogMark = ReadFile(PacketLogPath()).size();
+		TypeInto(pTransfer->m_edTarget, c.pszTarget, nRow);
+		TypeInto(pTransfer->m_edScore, c.pszAmount, nRow + 3);
+		ClickButton(*pTransfer->GetDlgItem(IDC_INSURE_TRANSFER), nRow);
+		ASSERT_TRUE(PumpUntil([&] { return !m_pPlaza->m_Shown.empty() && !m_pPlaza->GetActiveStatus()
+			&& (!c.bVoucher || !m_pPlaza->m_Vouchers.empty()); }, WAIT));
+		EXPECT_EQ(c.pszText, m_pPlaza->m_Shown[0].strText);
+		EXPECT_EQ(c.bSent, !Received(GP_SUB_QUERY_TRANSFER_USER).empty());
+		EXPECT_EQ(c.bVoucher, !Received(GP_SUB_USER_TRANSFER_SCORE).empty());
+		EXPECT_TRUE(pTransfer->m_edTarget.IsWindowEnabled());
+		nRow++;
+	}
+	ASSERT_EQ(1u, m_pPlaza->m_Vouchers.size());
+	EXPECT_EQ(300, m_pPlaza->m_Vouchers[0].lAmount);
+	EXPECT_EQ(4700, m_pPlaza->GetUserInsureInfo().lBankScore);
+}
+
 // Thirteen records arrive one by one and end in three pages; records one byte short or long
 // are ignored and the list still completes.
 TEST_F(BankPlazaTest, RecordsPagedAndMisSizedRecordsIgnored)
@@ -619,6 +679,52 @@ TEST_F(BankPlazaTest, ModifyPasswordRefusedThenDone)
 		EXPECT_TRUE(m_pPlaza->PasswordsWiped());
 	}
 	EXPECT_NE(std::string::npos, ReadFile(StorePath()).find(Utf8(Digest(L"newvault1"))));
+}
+
+// No server answers (every name of the list and the default refuse the connection): each
+// request restores its page and reports that the connection timed out; nothing was sent.
+TEST_F(BankPlazaTest, NoServerReachedReportsEachRequest)
+{
+	OpenBank();
+	for (BYTE cbMode : { INSURE_MODE_SAVE, INSURE_MODE_TRANSFER, INSURE_MODE_RECORD, INSURE_MODE_PASSWORD })
+		m_pPlaza->SwitchInsureModeView(cbMode);
+	m_Files.Entry(L"bank", BankPort(L"Refuse"), mission_test::Loopback());
+	m_Files.Entry(L"bank2", BankPort(L"Refuse"), mission_test::Loopback());
+	m_nLogMark = ReadFile(PacketLogPath()).size();
+
+	CDlgInsureSave* pSave = m_pPlaza->GetSavePage();
+	CDlgInsureTransfer* pTransfer = m_pPlaza->GetTransferPage();
+	CDlgInsureRecord* pRecord = m_pPlaza->GetRecordPage();
+	struct Case { const char* pszName; std::function<void()> Request; LPCWSTR pszText; std::function<bool()> Restored; } Cases[] = {
+		{ "save", [&] { m_pPlaza->PerformSaveScore(0, 10); }, L"连接服务器超时，游戏币存入失败，请稍后再次重试！",
+			[&] { return pSave->m_edScore.IsWindowEnabled() != FALSE; } },
+		{ "take", [&] { m_pPlaza->PerformTakeScore(0, 10); }, L"连接服务器超时，游戏币取出失败，请稍后再次重试！",
+			[&] { return pSave->m_edScore.IsWindowEnabled() != FALSE; } },
+		{ "query info", [&] { m_pPlaza->QueryUserInsureInfo(); }, L"连接服务器超时，保险柜资料获取失败！", [] { return true; } },
+		{ "game score", [&] { m_pPlaza->PerformQueryGameScore(0); }, L"连接服务器超时，游戏游戏币查询失败，请稍后再次重试！",
+			[&] { return pSave->m_edScore.IsWindowEnabled() != FALSE; } },
+		{ "transfer", [&] { m_pPlaza->PerformTransferScore(1, L"乙方", 200); }, L"连接服务器超时，游戏币赠送失败，请稍后再次重试！",
+			[&] { return pTransfer->m_edTarget.IsWindowEnabled() != FALSE; } },
+		{ "records", [&] { SYSTEMTIME st = {}; m_pPlaza->PerformQueryRecord(st, 1); }, L"连接服务器超时，赠送记录查询失败，请稍后再次重试！",
+			[&] { return pRecord->GetDlgItem(IDC_INSURE_RECORD_QUERY)->IsWindowEnabled() != FALSE; } },
+		{ "password", [&] { m_pPlaza->PerformModifyInsurePassword(PASSWORD, L"another66"); }, L"连接服务器超时，修改密码失败，请稍后再次重试！",
+			[&] { return m_pPlaza->GetPasswordPage()->GetDlgItem(IDC_INSURE_PASSWORD_MODIFY)->IsWindowEnabled() != FALSE; } },
+	};
+	for (const Case& c : Cases)
+	{
+		SCOPED_TRACE(c.pszName);
+		m_pPlaza->m_Shown.clear();
+		c.Request();
+		ASSERT_TRUE(PumpUntil([&] { return !m_pPlaza->m_Shown.empty(); }, 60000));
+		EXPECT_EQ(c.pszText, m_pPlaza->m_Shown[0].strText);
+		EXPECT_EQ(UINT(MB_ICONERROR), m_pPlaza->m_Shown[0].uType);
+		EXPECT_EQ(30u, m_pPlaza->m_Shown[0].nElapse);
+		EXPECT_EQ(m_pPlaza->GetSafeHwnd(), m_pPlaza->m_Shown[0].hOwner);
+		EXPECT_TRUE(c.Restored());
+		EXPECT_FALSE(m_pPlaza->GetActiveStatus());
+	}
+	EXPECT_TRUE(Packets().empty()) << "nothing reached the server";
+	EXPECT_TRUE(m_pPlaza->PasswordsWiped());
 }
 
 // A connection cut right after a request: a request that moves money is not sent again (one
