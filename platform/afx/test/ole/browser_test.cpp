@@ -29,6 +29,26 @@ DISPID IdOfName(IUnknown* pUnk, LPCWSTR pszName)
 	return dispid;
 }
 
+// A site that tells when it is freed: the browser let go of all it held.
+class CCountedSite : public COleControlSite
+{
+public:
+	explicit CCountedSite(COleControlContainer* pCtrlCont) : COleControlSite(pCtrlCont) { ++s_nLive; }
+	~CCountedSite() { --s_nLive; }
+	static int s_nLive;
+};
+
+int CCountedSite::s_nLive = 0;
+
+class CCountedOccManager : public COccManager
+{
+public:
+	COleControlSite* CreateSite(COleControlContainer* pCtrlCont) override
+	{
+		return new CCountedSite(pCtrlCont);
+	}
+};
+
 // Records the browser's navigation events.
 class CBrowserHost : public CHostWnd
 {
@@ -62,7 +82,12 @@ TEST(WebBrowserControl, IsHostedAnswersAndGoesWithItsWindow)
 	ASSERT_TRUE(host.CreateHost());
 	CWnd browser;
 	const CRect rc(4, 6, 204, 156);
-	ASSERT_TRUE(browser.CreateControl(kClsidWebBrowser, NULL, WS_CHILD | WS_VISIBLE, rc, &host, 100));
+	CCountedOccManager manager;
+	AfxEnableControlContainer(&manager);
+	BOOL bCreated = browser.CreateControl(kClsidWebBrowser, NULL, WS_CHILD | WS_VISIBLE, rc, &host, 100);
+	AfxEnableControlContainer();
+	ASSERT_TRUE(bCreated);
+	EXPECT_EQ(1, CCountedSite::s_nLive);
 	HWND hWnd = browser.m_hWnd;
 	ASSERT_TRUE(::IsWindow(hWnd));
 	EXPECT_EQ(host.m_hWnd, ::GetParent(hWnd));
@@ -117,6 +142,7 @@ TEST(WebBrowserControl, IsHostedAnswersAndGoesWithItsWindow)
 	EXPECT_FALSE(::IsWindow(hWnd));
 	EXPECT_EQ((HWND)NULL, browser.m_hWnd);
 	EXPECT_EQ((HWND)NULL, ::GetWindow(host.m_hWnd, GW_CHILD));
+	EXPECT_EQ(0, CCountedSite::s_nLive);
 	host.DestroyWindow();
 }
 
