@@ -133,9 +133,13 @@ TEST(InterfaceMap, FindsEachInterfaceThroughTheMapsOfTheClassAndItsBase)
 		DWORD hr = c.pObject->ExternalQueryInterface(c.piid, &pv);
 		EXPECT_EQ(c.value == -1 ? (DWORD)E_NOINTERFACE : (DWORD)S_OK, hr);
 		if (c.value == -1)
+		{
 			EXPECT_EQ(NULL, pv);
+		}
 		else
+		{
 			c.pObject->ExternalRelease();
+		}
 	}
 
 	// IUnknown is one pointer from every interface: the first of the most derived map.
