@@ -143,7 +143,21 @@ TEST(WebBrowserControl, IsHostedAnswersAndGoesWithItsWindow)
 	EXPECT_EQ((HWND)NULL, browser.m_hWnd);
 	EXPECT_EQ((HWND)NULL, ::GetWindow(host.m_hWnd, GW_CHILD));
 	EXPECT_EQ(0, CCountedSite::s_nLive);
-	host.DestroyWindow();
+
+	// Made again with an empty rectangle, placed later, and closed with its parent.
+	AfxEnableControlContainer(&manager);
+	bCreated = browser.CreateControl(kClsidWebBrowser, NULL, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0),
+		&host, 100);
+	AfxEnableControlContainer();
+	ASSERT_TRUE(bCreated);
+	hWnd = browser.m_hWnd;
+	ASSERT_TRUE(::IsWindow(hWnd));
+	browser.MoveWindow(10, 10, 100, 50);
+	EXPECT_EQ(CRect(10, 10, 110, 60), ChildRect(hWnd));
+	EXPECT_TRUE(host.DestroyWindow());
+	EXPECT_FALSE(::IsWindow(hWnd));
+	EXPECT_EQ((HWND)NULL, browser.m_hWnd);
+	EXPECT_EQ(0, CCountedSite::s_nLive);
 }
 
 } // namespace
