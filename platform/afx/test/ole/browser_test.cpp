@@ -160,4 +160,24 @@ TEST(WebBrowserControl, IsHostedAnswersAndGoesWithItsWindow)
 	EXPECT_EQ(0, CCountedSite::s_nLive);
 }
 
+// A control registered for the process under the browser's class is the one hosted (the web
+// views are tested that way with events the system's browser does not fire here).
+TEST(WebBrowserControl, AControlRegisteredForTheProcessUnderItsClassTakesItsPlace)
+{
+	Stats().Reset();
+	DWORD dwCookie = RegisterTestControlAs(kClsidWebBrowser);
+	ASSERT_NE(0u, dwCookie);
+	CHostWnd host;
+	ASSERT_TRUE(host.CreateHost());
+	CWnd browser;
+	BOOL bCreated = browser.CreateControl(kClsidWebBrowser, NULL, WS_CHILD, CRect(0, 0, 10, 10),
+		&host, 100);
+	::CoRevokeClassObject(dwCookie);
+	ASSERT_TRUE(bCreated);
+	EXPECT_EQ(1, Stats().nCreated);
+	EXPECT_EQ(Stats().hWnd, browser.m_hWnd);
+	EXPECT_TRUE(host.DestroyWindow());
+	EXPECT_EQ(0, Stats().nLive);
+}
+
 } // namespace
