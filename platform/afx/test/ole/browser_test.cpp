@@ -154,6 +154,11 @@ TEST(WebBrowserControl, IsHostedAnswersAndGoesWithItsWindow)
 	ASSERT_TRUE(::IsWindow(hWnd));
 	browser.MoveWindow(10, 10, 100, 50);
 	EXPECT_EQ(CRect(10, 10, 110, 60), ChildRect(hWnd));
+	// Hidden by an empty size while a page loads, and shown again.
+	EXPECT_TRUE(browser.SetWindowPos(NULL, 0, 0, 0, 0, SWP_NOZORDER));
+	EXPECT_EQ(CRect(0, 0, 0, 0), ChildRect(hWnd));
+	EXPECT_TRUE(browser.SetWindowPos(NULL, 1, 1, 80, 40, SWP_NOZORDER));
+	EXPECT_EQ(CRect(1, 1, 81, 41), ChildRect(hWnd));
 	EXPECT_TRUE(host.DestroyWindow());
 	EXPECT_FALSE(::IsWindow(hWnd));
 	EXPECT_EQ((HWND)NULL, browser.m_hWnd);
