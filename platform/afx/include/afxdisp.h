@@ -208,8 +208,10 @@ public:
 // Parameter strings of dispatch calls and event handlers: one byte per parameter, written in
 // the order of the parameters. The byte is the VARTYPE, with 0x40 for a by-reference parameter
 // (VT_BYREF). With VTS_BSTR the caller passes an LPCTSTR; with VTS_VARIANT a const VARIANT*
-// (the value is copied); with VTS_PVARIANT a VARIANT* passed by reference (NULL: the optional
-// parameter is left out). VTS_BOOL takes a BOOL.
+// (passed as it is and left the caller's; NULL: the optional parameter is left out); with
+// VTS_PVARIANT a VARIANT* passed by reference (NULL: left out). VTS_BOOL takes a BOOL and
+// VTS_PBOOL a BOOL* (sent as a VARIANT_BOOL and written back after the call); the other
+// by-reference bytes take a pointer of the variant's own type (short*, long*, BSTR* ...).
 
 #define VTS_EMPTY       ""
 #define VTS_NONE        ""
@@ -305,8 +307,8 @@ public:
 // BEGIN_EVENTSINK_MAP(theClass, baseClass) and END_EVENTSINK_MAP(), one
 // ON_EVENT(theClass, id, dispid, pfnHandler, vtsParams) per event: id is the control's id,
 // dispid the event's, and vtsParams the parameter string of the handler's parameters in their
-// order. The handler is a member of theClass returning void or BOOL (FALSE: not handled, the
-// next entry is tried). Parameters arrive converted from the event's DISPPARAMS: VTS_BSTR as
+// order (a handler with another number of parameters does not compile). The handler is a
+// member of theClass returning void or BOOL (FALSE: not handled, the next entry is tried). Parameters arrive converted from the event's DISPPARAMS: VTS_BSTR as
 // LPCTSTR (or BSTR), VTS_I4 as long, VTS_BOOL as BOOL, VTS_DISPATCH as LPDISPATCH, VTS_VARIANT
 // as const VARIANT& or VARIANT*, VTS_PVARIANT as VARIANT* (the caller's), VTS_PBOOL as BOOL*
 // (written back into the caller's VARIANT_BOOL when the handler returns), and so on for the
@@ -427,6 +429,8 @@ R CallHandler(C* pThis, R (C::*pmf)(A...), CAfxEventArgs& args, std::index_seque
 template<class T> struct Dispatcher;
 template<class C, class R, class... A> struct Dispatcher<R (C::*)(A...)>
 {
+	static constexpr size_t kArity = sizeof...(A);
+
 	template<R (C::*pmf)(A...)>
 	static BOOL Call(CCmdTarget* pTarget, AFX_EVENT* pEvent, const BYTE* pbParamInfo)
 	{
@@ -449,6 +453,16 @@ template<class C, class R, class... A> struct Dispatcher<R (C::*)(A...)>
 		return bHandled;
 	}
 };
+
+// The dispatcher of an entry, refused at compile time when the handler does not take as many
+// parameters as the parameter string has bytes.
+template<auto pmf, size_t nParams>
+constexpr BOOL (*CheckedDispatcher())(CCmdTarget*, AFX_EVENT*, const BYTE*)
+{
+	static_assert(Dispatcher<decltype(pmf)>::kArity == nParams,
+		"ON_EVENT: the handler's parameters do not match the parameter string");
+	return &Dispatcher<decltype(pmf)>::template Call<pmf>;
+}
 
 } // namespace afx_event_detail
 
@@ -486,24 +500,27 @@ protected: \
 		static const AFX_EVENTSINKMAP_ENTRY _eventsinkEntries[] = \
 		{
 
-#define AFX_EVENT_DISPATCHER(theClass, pfnHandler) \
-	(&afx_event_detail::Dispatcher<decltype(&theClass::pfnHandler)>:: \
-		template Call<&theClass::pfnHandler>)
+#define AFX_EVENT_DISPATCHER(theClass, pfnHandler, vtsParams) \
+	(afx_event_detail::CheckedDispatcher<&theClass::pfnHandler, sizeof(vtsParams) - 1>())
 
 #define ON_EVENT(theClass, id, dispid, pfnHandler, vtsParams) \
 			{ (UINT)(id), (UINT)(id), AFX_EVENT_KIND_EVENT, (DISPID)(dispid), \
-				reinterpret_cast<const BYTE*>(vtsParams), AFX_EVENT_DISPATCHER(theClass, pfnHandler) },
+				reinterpret_cast<const BYTE*>(vtsParams), \
+				AFX_EVENT_DISPATCHER(theClass, pfnHandler, vtsParams) },
 
 #define ON_EVENT_RANGE(theClass, idFirst, idLast, dispid, pfnHandler, vtsParams) \
 			{ (UINT)(idFirst), (UINT)(idLast), AFX_EVENT_KIND_EVENT, (DISPID)(dispid), \
-				reinterpret_cast<const BYTE*>(vtsParams), AFX_EVENT_DISPATCHER(theClass, pfnHandler) },
+				reinterpret_cast<const BYTE*>(vtsParams), \
+				AFX_EVENT_DISPATCHER(theClass, pfnHandler, vtsParams) },
 
 // The control's property dispid changed (handler: BOOL f(), or void f()).
 #define ON_PROPNOTIFY(theClass, id, dispid, pfnRequest, pfnChanged) \
 			{ (UINT)(id), (UINT)(id), AFX_EVENT_KIND_PROPREQUEST, (DISPID)(dispid), \
-				reinterpret_cast<const BYTE*>(VTS_NONE), AFX_EVENT_DISPATCHER(theClass, pfnRequest) }, \
+				reinterpret_cast<const BYTE*>(VTS_NONE), \
+				AFX_EVENT_DISPATCHER(theClass, pfnRequest, VTS_NONE) }, \
 			{ (UINT)(id), (UINT)(id), AFX_EVENT_KIND_PROPCHANGED, (DISPID)(dispid), \
-				reinterpret_cast<const BYTE*>(VTS_NONE), AFX_EVENT_DISPATCHER(theClass, pfnChanged) },
+				reinterpret_cast<const BYTE*>(VTS_NONE), \
+				AFX_EVENT_DISPATCHER(theClass, pfnChanged, VTS_NONE) },
 
 #define END_EVENTSINK_MAP() \
 			{ 0, 0, 0, 0, NULL, NULL } \

@@ -92,4 +92,6 @@ kivo_add_test(afx_ole_test
     ${CMAKE_CURRENT_SOURCE_DIR}/ole/host_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/ole/dispatch_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/ole/browser_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/ole/interface_map_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/ole/variant_test.cpp
   LIBS Afx ole32 oleaut32 uuid)

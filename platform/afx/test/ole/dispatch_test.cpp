@@ -213,9 +213,20 @@ TEST_F(ControlDispatch, ReportsFailingCallsByExceptions)
 
 TEST_F(ControlDispatch, EventsReachTheHandlerOfTheControlsId)
 {
-	for (const CLSID* pClsid : { &CLSID_TestControl, &CLSID_TestControlNoInfo })
+	struct Case
 	{
-		SCOPED_TRACE(pClsid == &CLSID_TestControl ? "source from class info" : "first connection point");
+		const char* name;
+		const CLSID* pClsid;
+	};
+	const Case cases[] = {
+		{ "source from IProvideClassInfo2", &CLSID_TestControl },
+		{ "default source of the type information", &CLSID_TestControlTypeInfo },
+		{ "first connection point", &CLSID_TestControlNoInfo },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		const CLSID* pClsid = c.pClsid;
 		m_ctl.DestroyWindow();
 		m_host.m_events.clear();
 		ASSERT_TRUE(m_ctl.CreateControl(*pClsid, NULL, WS_CHILD, CRect(0, 0, 10, 10), &m_host,

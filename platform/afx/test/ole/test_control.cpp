@@ -11,6 +11,8 @@ const CLSID CLSID_TestControlNoInfo =
 	{ 0x6b1e0f10, 0x2d3c, 0x4e5f, { 0x8a, 0x9b, 0x0c, 0x1d, 0x2e, 0x3f, 0x4a, 0x02 } };
 const CLSID CLSID_TestControlFailing =
 	{ 0x6b1e0f10, 0x2d3c, 0x4e5f, { 0x8a, 0x9b, 0x0c, 0x1d, 0x2e, 0x3f, 0x4a, 0x03 } };
+const CLSID CLSID_TestControlTypeInfo =
+	{ 0x6b1e0f10, 0x2d3c, 0x4e5f, { 0x8a, 0x9b, 0x0c, 0x1d, 0x2e, 0x3f, 0x4a, 0x04 } };
 const IID DIID_TestEvents =
 	{ 0x6b1e0f10, 0x2d3c, 0x4e5f, { 0x8a, 0x9b, 0x0c, 0x1d, 0x2e, 0x3f, 0x4a, 0x10 } };
 const IID IID_ITestHostHook =
@@ -19,6 +21,60 @@ const IID IID_ITestHostHook =
 namespace {
 
 ControlStats g_stats;
+
+const GUID kLibId = { 0x6b1e0f10, 0x2d3c, 0x4e5f, { 0x8a, 0x9b, 0x0c, 0x1d, 0x2e, 0x3f, 0x4a, 0x20 } };
+const IID kIidAuto = { 0x6b1e0f10, 0x2d3c, 0x4e5f, { 0x8a, 0x9b, 0x0c, 0x1d, 0x2e, 0x3f, 0x4a, 0x21 } };
+const IID kIidOtherSource =
+	{ 0x6b1e0f10, 0x2d3c, 0x4e5f, { 0x8a, 0x9b, 0x0c, 0x1d, 0x2e, 0x3f, 0x4a, 0x22 } };
+
+// The coclass type information of CLSID_TestControlTypeInfo, made in memory: its default
+// interface, a source that is not the default, then the default source (the events).
+HRESULT MakeClassInfo(ITypeInfo** ppTI)
+{
+	*ppTI = NULL;
+	ICreateTypeLib2* pLib = NULL;
+	HRESULT hr = ::CreateTypeLib2(SYS_WIN32, L"oletest_unsaved.tlb", &pLib);
+	if (FAILED(hr))
+		return hr;
+	pLib->SetGuid(kLibId);
+	struct Part { LPCOLESTR name; const IID* piid; UINT flags; };
+	const Part parts[] = {
+		{ L"ITestAuto", &kIidAuto, IMPLTYPEFLAG_FDEFAULT },
+		{ L"ITestOtherSource", &kIidOtherSource, IMPLTYPEFLAG_FSOURCE },
+		{ L"DTestEvents", &DIID_TestEvents, IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE },
+	};
+	ICreateTypeInfo* pClass = NULL;
+	hr = pLib->CreateTypeInfo(const_cast<LPOLESTR>(L"TestControl"), TKIND_COCLASS, &pClass);
+	if (SUCCEEDED(hr))
+		hr = pClass->SetGuid(CLSID_TestControlTypeInfo);
+	for (UINT i = 0; SUCCEEDED(hr) && i < 3; ++i)
+	{
+		ICreateTypeInfo* pPart = NULL;
+		hr = pLib->CreateTypeInfo(const_cast<LPOLESTR>(parts[i].name), TKIND_DISPATCH, &pPart);
+		if (FAILED(hr))
+			break;
+		hr = pPart->SetGuid(*parts[i].piid);
+		ITypeInfo* pPartInfo = NULL;
+		if (SUCCEEDED(hr))
+			hr = pPart->QueryInterface(IID_ITypeInfo, reinterpret_cast<void**>(&pPartInfo));
+		HREFTYPE hRef = 0;
+		if (SUCCEEDED(hr))
+			hr = pClass->AddRefTypeInfo(pPartInfo, &hRef);
+		if (SUCCEEDED(hr))
+			hr = pClass->AddImplType(i, hRef);
+		if (SUCCEEDED(hr))
+			hr = pClass->SetImplTypeFlags(i, (INT)parts[i].flags);
+		if (pPartInfo != NULL)
+			pPartInfo->Release();
+		pPart->Release();
+	}
+	if (SUCCEEDED(hr))
+		hr = pClass->QueryInterface(IID_ITypeInfo, reinterpret_cast<void**>(ppTI));
+	if (pClass != NULL)
+		pClass->Release();
+	pLib->Release();
+	return hr;
+}
 
 const wchar_t kWndClass[] = L"OleTestControlWnd";
 
@@ -239,6 +295,7 @@ public:
 	}
 
 	bool HasClassInfo() const { return IsEqualCLSID(m_clsid, CLSID_TestControl) != FALSE; }
+	bool HasTypeInfoOnly() const { return IsEqualCLSID(m_clsid, CLSID_TestControlTypeInfo) != FALSE; }
 
 	// IUnknown
 	STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
@@ -259,6 +316,8 @@ public:
 		else if (HasClassInfo() &&
 			(IsEqualIID(riid, IID_IProvideClassInfo2) || IsEqualIID(riid, IID_IProvideClassInfo)))
 			*ppv = static_cast<IProvideClassInfo2*>(this);
+		else if (HasTypeInfoOnly() && IsEqualIID(riid, IID_IProvideClassInfo))
+			*ppv = static_cast<IProvideClassInfo*>(this);
 		if (*ppv == NULL)
 			return E_NOINTERFACE;
 		AddRef();
@@ -479,6 +538,9 @@ public:
 	STDMETHODIMP EnumConnectionPoints(IEnumConnectionPoints** ppEnum) override
 	{
 		// Property notifications first: the host must pass over them to find the events.
+		*ppEnum = NULL;
+		if (HasTypeInfoOnly())
+			return E_NOTIMPL;
 		*ppEnum = new EnumPoints(&m_notifyPoint, &m_eventPoint);
 		return S_OK;
 	}
@@ -515,6 +577,8 @@ public:
 	// IProvideClassInfo2
 	STDMETHODIMP GetClassInfo(ITypeInfo** ppTI) override
 	{
+		if (HasTypeInfoOnly())
+			return MakeClassInfo(ppTI);
 		*ppTI = NULL;
 		return E_NOTIMPL;
 	}
@@ -827,10 +891,11 @@ private:
 };
 
 Factory g_factories[] = { Factory(CLSID_TestControl), Factory(CLSID_TestControlNoInfo),
-	Factory(CLSID_TestControlFailing) };
+	Factory(CLSID_TestControlTypeInfo), Factory(CLSID_TestControlFailing) };
 const CLSID* const g_clsids[] = { &CLSID_TestControl, &CLSID_TestControlNoInfo,
-	&CLSID_TestControlFailing };
-DWORD g_cookies[3];
+	&CLSID_TestControlTypeInfo, &CLSID_TestControlFailing };
+const int kClasses = sizeof(g_clsids) / sizeof(g_clsids[0]);
+DWORD g_cookies[kClasses];
 
 } // namespace
 
@@ -851,14 +916,23 @@ ControlStats& Stats()
 
 void RegisterControls()
 {
-	for (int i = 0; i < 3; ++i)
+	for (int i = 0; i < kClasses; ++i)
 		::CoRegisterClassObject(*g_clsids[i], &g_factories[i], CLSCTX_INPROC_SERVER,
 			REGCLS_MULTIPLEUSE, &g_cookies[i]);
 }
 
+DWORD RegisterTestControlAs(REFCLSID clsid)
+{
+	DWORD dwCookie = 0;
+	if (FAILED(::CoRegisterClassObject(clsid, &g_factories[0], CLSCTX_INPROC_SERVER,
+		REGCLS_MULTIPLEUSE, &dwCookie)))
+		return 0;
+	return dwCookie;
+}
+
 void RevokeControls()
 {
-	for (int i = 0; i < 3; ++i)
+	for (int i = 0; i < kClasses; ++i)
 	{
 		if (g_cookies[i] != 0)
 			::CoRevokeClassObject(g_cookies[i]);

@@ -11,9 +11,12 @@
 namespace oletest {
 
 // The classes: with IProvideClassInfo2, without it (its events are found by enumerating its
-// connection points, property notifications listed first), and one whose activation fails.
+// connection points, property notifications listed first), with only the type information of
+// IProvideClassInfo (whose coclass lists a default interface and a second source before the
+// default source; it enumerates no connection points), and one whose activation fails.
 extern const CLSID CLSID_TestControl;
 extern const CLSID CLSID_TestControlNoInfo;
+extern const CLSID CLSID_TestControlTypeInfo;
 extern const CLSID CLSID_TestControlFailing;
 // Its event interface (dispatch only) and a host interface a site may offer.
 extern const IID DIID_TestEvents;
@@ -66,5 +69,8 @@ ControlStats& Stats();
 // Registers the class objects for the process (CoRegisterClassObject) and takes them back.
 void RegisterControls();
 void RevokeControls();
+// Registers the control (as CLSID_TestControl behaves) under another class for the process;
+// the cookie goes to CoRevokeClassObject.
+DWORD RegisterTestControlAs(REFCLSID clsid);
 
 } // namespace oletest
