@@ -367,6 +367,11 @@ bool CDlgInsurePlaza::OnEventMissionLink(INT nErrorCode)
 		Request.wServerID = m_wServerID;
 		SendRequest(GP_SUB_QUERY_GAME_SCORE, &Request, sizeof(Request));
 	}
+	else
+	{
+		// No request is pending: no answer will come to end the mission.
+		ConcludeRequest();
+	}
 	return true;
 }
 

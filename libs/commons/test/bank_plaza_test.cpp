@@ -174,6 +174,13 @@ public:
 		return (uType & 0x0F) == MB_YESNO ? m_nQuestionAnswer : IDOK;
 	}
 
+	// No request in progress, as before the first one.
+	void ClearRequestFlags()
+	{
+		m_cbSaveRequest = m_cbTakeRequest = m_cbQueryInfoRequest = m_cbQueryGameScoreRequest = 0;
+		m_cbTransferRequest = m_cbQueryRecordRequest = m_cbModifyPasswordRequest = m_cbLogonRequest = 0;
+	}
+
 	bool PasswordsWiped() const
 	{
 		for (WCHAR c : m_szFirstPassword) if (c != 0) return false;
@@ -434,6 +441,50 @@ TEST_F(BankPlazaTest, FirstPasswordThenLogonOnItsOwn)
 	EXPECT_EQ(100, m_pPlaza->GetUserInsureInfo().lTransferMinimum);
 	EXPECT_EQ(11, m_pPlaza->GetUserInsureInfo().wKeptWord[0]);
 	EXPECT_EQ(13, m_pPlaza->GetUserInsureInfo().wKeptWord[2]);
+}
+
+// The first password refused: the server's text over the logon dialog, or the bank's own when
+// the server gives none; the dialog stays in the set-password layout and the kept new password
+// is wiped. The query of the figures without a request flag gives the connection up.
+TEST_F(BankPlazaTest, FirstPasswordRefused)
+{
+	m_Store.Users[0].strPasswordDigest.clear();
+	WriteStore();
+	OpenLogon();
+	ASSERT_EQ(1, CInsureLogonState::m_cbSetPasswordMode);
+	// Meanwhile the account got a password elsewhere: the server refuses a first one.
+	m_Store.Users[0].strPasswordDigest = Digest(L"elsewhere1");
+	WriteStore();
+	CDlgInsureLogon* pLogon = m_pPlaza->GetLogonDialog();
+	pLogon->m_edPassword.SetWindowText(PASSWORD);
+	CInsureLogonState::ConfirmEdit().SetWindowText(PASSWORD);
+	pLogon->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)pLogon->m_btOK.GetSafeHwnd());
+	ASSERT_TRUE(PumpUntil([&] { return ServerSent(GP_SUB_OPERATE_FAILURE) && !m_pPlaza->GetActiveStatus(); }, WAIT));
+	ASSERT_EQ(1u, m_pPlaza->m_Shown.size());
+	EXPECT_EQ(L"原保险柜密码错误，请重新输入！", m_pPlaza->m_Shown[0].strText);
+	EXPECT_EQ(pLogon->GetSafeHwnd(), m_pPlaza->m_Shown[0].hOwner);
+	EXPECT_EQ(1, CInsureLogonState::m_cbSetPasswordMode);
+	EXPECT_EQ(0, CInsureLogonState::m_cbFirstPasswordPending);
+	EXPECT_EQ(0, CInsureLogonState::m_szNewPassword[0]);
+	EXPECT_TRUE(pLogon->m_btOK.IsWindowEnabled());
+	EXPECT_FALSE(m_pPlaza->IsWindowVisible());
+
+	// A refusal without a text while the first password is pending: the bank's own text.
+	m_pPlaza->m_Shown.clear();
+	CInsureLogonState::m_cbFirstPasswordPending = 1;
+	BYTE cbCode[4] = { 9, 0, 0, 0 };
+	TCP_Command Command = { GP_MAIN_USER_SERVICE, GP_SUB_OPERATE_FAILURE };
+	EXPECT_TRUE(m_pPlaza->OnEventMissionRead(Command, cbCode, sizeof(cbCode)));
+	ASSERT_EQ(1u, m_pPlaza->m_Shown.size());
+	EXPECT_EQ(L"保险箱密码设置失败，请稍后重试！", m_pPlaza->m_Shown[0].strText);
+	EXPECT_EQ(0, CInsureLogonState::m_cbFirstPasswordPending);
+
+	// Activated with no request flag: nothing to send, the connection is given up.
+	m_nLogMark = ReadFile(PacketLogPath()).size();
+	m_pPlaza->ClearRequestFlags();
+	m_pPlaza->PerformQueryInfo();
+	EXPECT_TRUE(PumpUntil([&] { return !m_pPlaza->GetActiveStatus(); }, WAIT));
+	EXPECT_TRUE(Packets().empty());
 }
 
 // With a bank password the probe stays quiet; a wrong password is reported over the logon
