@@ -110,6 +110,14 @@ BOOL CDlgInsureMain::PreTranslateMessage(MSG* pMsg)
 	return CSkinDialog::PreTranslateMessage(pMsg);
 }
 
+BOOL CDlgInsureMain::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+	// A page's dialog manager turns Escape into the cancel command of this window, which is
+	// also its close button's: taken while Escape is down, it is no click of the button.
+	if (LOWORD(wParam) == IDCANCEL && ::GetKeyState(VK_ESCAPE) < 0) return TRUE;
+	return CSkinDialog::OnCommand(wParam, lParam);
+}
+
 BOOL CDlgInsureMain::OnInitDialog()
 {
 	CSkinDialog::OnInitDialog();

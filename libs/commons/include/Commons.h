@@ -19,4 +19,8 @@
 #include "DlgInsureMain.h"
 #include "DlgInsureSave.h"
 #include "DlgInsureTransfer.h"
+#include "DlgInsureRecord.h"
+#include "DlgInsureDetail.h"
+#include "DlgInsureModifyPassword.h"
+#include "DlgInsureOption.h"
 #include "DlgInsurePlaza.h"

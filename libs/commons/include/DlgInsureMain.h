@@ -253,6 +253,8 @@ protected:
 	virtual VOID DoDataExchange(CDataExchange* pDX);
 	// Escape is swallowed: the bank closes only through its close button.
 	virtual BOOL PreTranslateMessage(MSG* pMsg);
+	// The cancel command that a page's dialog manager makes of Escape is dropped as well.
+	virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
 	virtual BOOL OnInitDialog();
 	// Enter: the transfer page's transfer in mode 0, else nothing.
 	virtual VOID OnOK();
