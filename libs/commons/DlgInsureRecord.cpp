@@ -159,9 +159,8 @@ bool CDlgInsureRecord::InsertTransferRecord(const CMD_GP_UserTransferRecordResul
 VOID CDlgInsureRecord::FinishTransferRecord()
 {
 	m_nPageCount = PageCountOf(m_TransferRecordArray.GetCount(), m_nPageRows);
-	if (m_nCurrentPage < 1 || m_nCurrentPage > m_nPageCount) m_nCurrentPage = 1;
 	m_cbListComplete = 1;
-	ShowRecordPage(m_nCurrentPage);
+	ShowRecordPage(1);
 	EnableRecordControls(TRUE);
 }
 

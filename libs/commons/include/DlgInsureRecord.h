@@ -51,7 +51,7 @@ public:
 	// One record of the answer, kept in arrival order; the list is incomplete from now on
 	// (its rows are not drawn). False when the list is full and the record was dropped.
 	bool InsertTransferRecord(const CMD_GP_UserTransferRecordResult& TransferRecord);
-	// The end of the answer: page count, the current page shown, list complete, redrawn and
+	// The end of the answer: page count, the first page shown, list complete, redrawn and
 	// the six controls enabled.
 	VOID FinishTransferRecord();
 	// Enables or disables the day list, the query button and the four page buttons.

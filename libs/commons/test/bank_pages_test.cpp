@@ -498,6 +498,20 @@ TEST_F(BankPagesTest, TheDayListQueriesTheWeekOrOneDay)
 		pDays->GetLBText(nEntry, strEntry);
 		EXPECT_EQ(CString(szText), strEntry);
 	}
+
+	// An entry's time is kept in 32 bits: a day after January 2038 is still that day.
+	const DWORD dwAfter2038 = 0x80000000u + 86400u;
+	pDays->SetItemData(7, dwAfter2038);
+	pDays->SetCurSel(7);
+	m_pHost->queries.clear();
+	ASSERT_TRUE(ClickControl(pPage, IDC_INSURE_RECORD_QUERY));
+	ASSERT_EQ(1u, m_pHost->queries.size());
+	__time64_t tAfter2038 = __time64_t(dwAfter2038);
+	struct tm Day = *_localtime64(&tAfter2038);
+	EXPECT_EQ(2038, m_pHost->queries[0].day.wYear);
+	EXPECT_EQ(Day.tm_mon + 1, m_pHost->queries[0].day.wMonth);
+	EXPECT_EQ(Day.tm_mday, m_pHost->queries[0].day.wDay);
+	EXPECT_EQ(0, m_pHost->queries[0].cbLastSevenDays);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -636,10 +650,15 @@ TEST_F(BankPagesTest, TheVoucherCopiesItsPictureOnOkOnly)
 		SCOPED_TRACE(c.pszName);
 		ASSERT_TRUE(PutMarkerText(hHost, L"marker"));
 		bool bChecked = false, bAmountInFull = false, bCard = false, bButtonShown = false;
+		// The voucher's template is the library's; while it is open the program's resources
+		// are found first again.
+		const HINSTANCE hResourceBefore = AfxGetResourceHandle();
+		HINSTANCE hResourceOpen = NULL;
 		RECT rcVoucher = {};
 		POINT ptClient = {};   // the client origin in the window rectangle
 		ModalActor actor({ hHost }, [&](HWND hVoucher) {
 			bChecked = true;
+			hResourceOpen = AfxGetResourceHandle();
 			::SetForegroundWindow(hVoucher);
 			PumpUntil([hVoucher] { return ::GetForegroundWindow() == hVoucher; }, 3000);
 			::GetWindowRect(hVoucher, &rcVoucher);
@@ -688,6 +707,8 @@ TEST_F(BankPagesTest, TheVoucherCopiesItsPictureOnOkOnly)
 			<< "the details link opens the voucher, and it closes";
 		EXPECT_TRUE(bAmountInFull) << "the voucher shows 3000000000 in full";
 		EXPECT_TRUE(bCard);
+		EXPECT_EQ(hResourceBefore, hResourceOpen) << "the resource handle while the voucher is open";
+		EXPECT_EQ(hResourceBefore, AfxGetResourceHandle()) << "the resource handle after it";
 		EXPECT_TRUE(bButtonShown) << "the OK button shows on the voucher";
 		EXPECT_FALSE(::IsWindow(actor.hFound)) << "the voucher is closed";
 
