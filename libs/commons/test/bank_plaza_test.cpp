@@ -361,7 +361,7 @@ protected:
 
 	// A click into an edit (at a point that moves with nShift, so that two clicks in a row
 	// never make a double click), then the keys of the text.
-	void TypeInto(CWnd& Edit, LPCWSTR pszText, int nShift)
+	void TypeInto(CWnd& Edit, LPCWSTR pszText, int nShift, LPCWSTR pszShown = NULL)
 	{
 		Edit.SetWindowText(L"");
 		CRect rc;
@@ -371,7 +371,8 @@ protected:
 		std::vector<WORD> Keys;
 		for (LPCWSTR p = pszText; *p != 0; p++) Keys.push_back(WORD(LOBYTE(VkKeyScanW(*p))));
 		kivo_test::SendKeys(Keys);
-		ASSERT_TRUE(PumpUntil([&] { return commons_test::WindowText(Edit.GetSafeHwnd()) == pszText; }, WAIT));
+		const std::wstring strShown = pszShown != NULL ? pszShown : pszText;
+		ASSERT_TRUE(PumpUntil([&] { return commons_test::WindowText(Edit.GetSafeHwnd()) == strShown; }, WAIT));
 	}
 
 	void ClickButton(CWnd& Button, int nShift)
@@ -631,6 +632,42 @@ TEST_F(BankPlazaTest, TransferWithVoucherOrDeclined)
 	EXPECT_TRUE(pTransfer->m_edTarget.IsWindowEnabled());
 }
 
+// The deposit page as the player uses it: the amount typed, "存入" or "提出" clicked. The
+// page's own refusal sends nothing; the server's answer updates the page's carried coins.
+TEST_F(BankPlazaTest, SaveAndTakeTypedByThePlayer)
+{
+	OpenBank();
+	m_pPlaza->SwitchInsureModeView(INSURE_MODE_SAVE);
+	CDlgInsureSave* pSave = m_pPlaza->GetSavePage();
+	m_pPlaza->SetForegroundWindow();
+	ASSERT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == m_pPlaza->GetSafeHwnd(); }, WAIT));
+	// The amount edit shows the typed digits in groups of three.
+	struct Case { LPCWSTR pszAmount; LPCWSTR pszShown; UINT nButton; LPCWSTR pszText; WORD wSent; SCORE lCarried; } Cases[] = {
+		{ L"1001", L"1,001", IDC_INSURE_SAVE, L"您所携带游戏币的数目余额不足，请重新输入游戏币数量！", 0, 1000 },
+		{ L"300", L"300", IDC_INSURE_SAVE, L"存入成功！", GP_SUB_USER_SAVE_SCORE, 700 },
+		{ L"", L"", IDC_INSURE_TAKE, L"取出的游戏币数量不能为空，请重新输入游戏币数量！", 0, 700 },
+		{ L"1200", L"1,200", IDC_INSURE_TAKE, L"取出成功！", GP_SUB_USER_TAKE_SCORE, 1900 },
+	};
+	int nRow = 0;
+	for (const Case& c : Cases)
+	{
+		SCOPED_TRACE(nRow);
+		m_pPlaza->m_Shown.clear();
+		m_nLogMark = ReadFile(PacketLogPath()).size();
+		TypeInto(pSave->m_edScore, c.pszAmount, nRow, c.pszShown);
+		ClickButton(*pSave->GetDlgItem(c.nButton), nRow);
+		ASSERT_TRUE(PumpUntil([&] { return !m_pPlaza->m_Shown.empty() && !m_pPlaza->GetActiveStatus(); }, WAIT));
+		EXPECT_EQ(c.pszText, m_pPlaza->m_Shown[0].strText);
+		for (WORD wSub : { GP_SUB_USER_SAVE_SCORE, GP_SUB_USER_TAKE_SCORE })
+			EXPECT_EQ(wSub == c.wSent, !Received(wSub).empty()) << wSub;
+		EXPECT_EQ(c.lCarried, pSave->m_lCarriedScore);
+		EXPECT_TRUE(pSave->m_edScore.IsWindowEnabled());
+		nRow++;
+	}
+	EXPECT_EQ(4100, m_pPlaza->GetUserInsureInfo().lBankScore);
+	EXPECT_EQ(4100, m_MainWnd.m_Scores.back().second);
+}
+
 // The transfer page as the player uses it: the target's game ID and the amount typed, the
 // transfer button clicked. The page's own refusals send nothing; the server's refusal is shown;
 // a good transfer ends with its voucher.
@@ -820,14 +857,15 @@ TEST_F(BankPlazaTest, CutMidRequestIsNotSentAgain)
 		EXPECT_TRUE(m_pPlaza->GetTransferPage()->m_edTarget.IsWindowEnabled());
 	}
 
-	// A query cut the same way goes to the next server and is answered there.
+	// A query cut the same way is tried again on the next server, until the list is used up.
 	Fault(GP_SUB_QUERY_GAME_SCORE, "close");
 	m_nLogMark = ReadFile(PacketLogPath()).size();
 	m_pPlaza->m_Shown.clear();
 	m_pPlaza->PerformQueryGameScore(0);
-	ASSERT_TRUE(PumpUntil([&] { return Received(GP_SUB_QUERY_GAME_SCORE).size() >= 2; }, WAIT));
-	Fault(0, "");
-	ASSERT_TRUE(PumpUntil([&] { return !m_pPlaza->GetActiveStatus(); }, 60000));
+	ASSERT_TRUE(PumpUntil([&] { return !m_pPlaza->m_Shown.empty() && !m_pPlaza->GetActiveStatus(); }, 60000));
+	EXPECT_LE(2u, Received(GP_SUB_QUERY_GAME_SCORE).size());
+	EXPECT_NE(std::wstring::npos, m_pPlaza->m_Shown[0].strText.find(L"游戏游戏币")) << "the game-score query's own report";
+	EXPECT_TRUE(m_pPlaza->GetSavePage()->m_edScore.IsWindowEnabled());
 }
 
 // A server that takes a request and stays silent: after the wait for the answer the bank gives
