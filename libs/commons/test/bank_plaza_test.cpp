@@ -488,6 +488,23 @@ TEST_F(BankPlazaTest, FirstPasswordRefused)
 	EXPECT_TRUE(Packets().empty());
 }
 
+// A refusal of the probe with any other code gives no message either; the same refusal of a
+// logon the player asked for is shown.
+TEST_F(BankPlazaTest, ProbeRefusalStaysQuiet)
+{
+	CGlobalUserInfo::GetInstance()->GetGlobalUserData()->dwUserID = 99;   // not in the store
+	OpenLogon();
+	EXPECT_TRUE(ServerSent(GP_SUB_INSURE_LOGON_FAILURE));
+	EXPECT_TRUE(m_pPlaza->m_Shown.empty());
+	EXPECT_EQ(0, CInsureLogonState::m_cbSetPasswordMode);
+	EXPECT_EQ(0, CInsureLogonState::m_cbProbePending);
+
+	LogonWith(PASSWORD);
+	ASSERT_TRUE(PumpUntil([&] { return !m_pPlaza->m_Shown.empty() && !m_pPlaza->GetActiveStatus(); }, WAIT));
+	EXPECT_EQ(L"用户信息不存在，请重新登录！", m_pPlaza->m_Shown[0].strText);
+	EXPECT_FALSE(m_pPlaza->IsWindowVisible());
+}
+
 // With a bank password the probe stays quiet; a wrong password is reported over the logon
 // dialog and leaves the bank hidden; the right one shows it, and its figures follow on the same
 // connection and reach the lobby's main window.
