@@ -235,6 +235,30 @@ TEST_F(BankAmountTest, DepositPageChecksTheTypedAmount)
 	}
 }
 
+// A refusal in the bank's own message box, over the bank window, closed by OK; the entry
+// and the focus are back afterwards.
+TEST_F(BankAmountTest, RefusalShowsTheBanksMessageBox)
+{
+	Figures().lCarriedScore = 100;
+	Figures().lBankScore = 500;
+	ASSERT_TRUE(ShowOpenBank(Bank()));
+	Bank().bRealBoxes = true;
+	CDlgInsureSave& Save = *Bank().GetSavePage();
+	ASSERT_TRUE(TypeAmount(Save.m_edScore, L"101", L"101"));
+	{
+		BoxCloser Closer;
+		ASSERT_TRUE(Press(Save.m_btSaveScore));
+		EXPECT_TRUE(Closer.bSeen);
+		EXPECT_EQ(Closer.caption, L"系统提示");
+		EXPECT_EQ(Closer.hOwner, Bank().GetSafeHwnd());
+	}
+	EXPECT_EQ(Bank().LastBox(), L"您所携带游戏币的数目余额不足，请重新输入游戏币数量！");
+	EXPECT_TRUE(Bank().calls.empty());
+	EXPECT_EQ(WindowText(Save.m_edScore.GetSafeHwnd()), L"101");
+	EXPECT_TRUE(PumpUntil([&] { return ::GetFocus() == Save.m_edScore.GetSafeHwnd(); }, 3000));
+	EXPECT_TRUE(Bank().IsWindowVisible());
+}
+
 // The amount edit keeps itself formatted while the user types: digits only, in groups of
 // three, at most the cap, empty without a digit, the caret at the end.
 TEST_F(BankAmountTest, AmountEditFormatsWhileTyping)

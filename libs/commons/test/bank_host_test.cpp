@@ -49,7 +49,11 @@ protected:
 
 TEST_F(BankHostTest, ShowInsureViewProbesOnceBehindTheLogonDialog)
 {
+	// The templates are Commons.dll's whatever the program's resource handle; it is given back.
+	const HINSTANCE hProgram = ::GetModuleHandleW(NULL);
+	AfxSetResourceHandle(hProgram);
 	Bank().ShowInsureView();
+	EXPECT_EQ(AfxGetResourceHandle(), hProgram);
 	ASSERT_NE(Bank().GetSafeHwnd(), (HWND)NULL);
 	ASSERT_NE(Logon().GetSafeHwnd(), (HWND)NULL);
 	EXPECT_FALSE(Bank().IsWindowVisible());
@@ -374,6 +378,7 @@ TEST_F(BankHostTest, FirstCloseAsksAndTheDefaultsKeepTheBankOpen)
 	EXPECT_EQ(Ask().IsDlgButtonChecked(IDC_INSURE_LOGOFF_LOBBY), UINT(BST_CHECKED));
 	EXPECT_EQ(WindowText(Ask().m_cbMinutes.GetSafeHwnd()), L"3");
 	EXPECT_EQ(Ask().m_cbMinutes.GetCount(), 7);
+	EXPECT_TRUE(Ask().m_cbMinutes.IsWindowEnabled());
 	HWND hComboEdit = ::GetWindow(Ask().m_cbMinutes.GetSafeHwnd(), GW_CHILD);
 	ASSERT_NE(hComboEdit, (HWND)NULL);
 	EXPECT_NE(::GetWindowLongW(hComboEdit, GWL_STYLE) & ES_NUMBER, 0);

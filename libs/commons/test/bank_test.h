@@ -29,6 +29,8 @@ class RecordingInsureMain : public CDlgInsureMain
 public:
 	std::vector<std::wstring> calls;
 	std::vector<Box> boxes;
+	// The boxes are also shown for real (the bank window's own message box).
+	bool bRealBoxes = false;
 
 	virtual VOID PerformQueryInfo() { Note(L"QueryInfo"); }
 	virtual VOID PerformQueryGameScore(WORD wServerID) { Note(L"QueryGameScore %u", wServerID); }
@@ -51,6 +53,7 @@ public:
 	virtual INT ShowInsureMessage(CWnd* pOwner, LPCWSTR pszMessage, UINT uType, UINT nElapse)
 	{
 		boxes.push_back(Box{ pOwner != NULL ? pOwner->GetSafeHwnd() : NULL, pszMessage, uType, nElapse });
+		if (bRealBoxes) return CDlgInsureMain::ShowInsureMessage(pOwner, pszMessage, uType, nElapse);
 		return IDOK;
 	}
 
@@ -77,6 +80,60 @@ private:
 		va_end(args);
 		calls.push_back(sz);
 	}
+};
+
+// Watches for the message box while it runs modally: a thread timer (dispatched by the box's
+// own loop) notes the box's caption and owner and ends it with OK; a box still open after the
+// time limit is ended all the same, so that a fault shows as a wrong result, not a hang.
+class BoxCloser
+{
+public:
+	BoxCloser()
+	{
+		s_pCurrent = this;
+		m_dwStart = ::GetTickCount();
+		m_uTimer = ::SetTimer(NULL, 0, 20, &BoxCloser::TimerProc);
+	}
+	~BoxCloser()
+	{
+		::KillTimer(NULL, m_uTimer);
+		s_pCurrent = NULL;
+	}
+
+	std::wstring caption;
+	HWND hOwner = NULL;
+	bool bSeen = false;
+
+private:
+	static BOOL CALLBACK FindBox(HWND hWnd, LPARAM lParam)
+	{
+		HWND* phFound = reinterpret_cast<HWND*>(lParam);
+		if (::IsWindowVisible(hWnd) && WindowText(hWnd).compare(0, 4, L"系统提示") == 0)
+		{
+			*phFound = hWnd;
+			return FALSE;
+		}
+		return TRUE;
+	}
+	static void CALLBACK TimerProc(HWND, UINT, UINT_PTR, DWORD)
+	{
+		BoxCloser* pThis = s_pCurrent;
+		if (pThis == NULL) return;
+		HWND hBox = NULL;
+		::EnumThreadWindows(::GetCurrentThreadId(), &BoxCloser::FindBox, reinterpret_cast<LPARAM>(&hBox));
+		if (hBox == NULL) return;
+		if (!pThis->bSeen)
+		{
+			pThis->bSeen = true;
+			pThis->caption = WindowText(hBox);
+			pThis->hOwner = ::GetWindow(hBox, GW_OWNER);
+		}
+		::PostMessageW(hBox, WM_COMMAND, IDOK, 0);
+	}
+
+	static inline BoxCloser* s_pCurrent = NULL;
+	UINT_PTR m_uTimer = 0;
+	DWORD m_dwStart = 0;
 };
 
 // The virtual-key presses that type a text of digits, lower-case letters, blanks and commas.
