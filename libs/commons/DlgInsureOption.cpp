@@ -10,7 +10,7 @@ namespace {
 
 LPCTSTR const MINUTE_ENTRIES[] = { L"1", L"3", L"5", L"10", L"20", L"30", L"60" };
 // The digits the minutes entry takes: enough for INSURE_OPTION_MINUTES_MAX.
-const UINT MINUTES_DIGITS = 4;
+const UINT MINUTES_DIGITS = 5;
 
 } // namespace
 
@@ -140,7 +140,7 @@ VOID CDlgInsureOption::OnBnClickedModify()
 			lMinutes = ReadMinutes(&m_cbMinutes);
 			if (lMinutes < INSURE_OPTION_MINUTES_MIN)
 			{
-				insure_page::ShowPageMessage(this, m_pDlgInsureMain, L"请输入1至9999之间的分钟数！", MB_ICONERROR, 0);
+				insure_page::ShowPageMessage(this, m_pDlgInsureMain, L"请输入1至35791之间的分钟数！", MB_ICONERROR, 0);
 				if (m_cbMinutes.IsWindowEnabled()) m_cbMinutes.SetFocus();
 				return;
 			}

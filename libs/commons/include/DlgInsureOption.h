@@ -26,9 +26,10 @@ struct tagInsureSummary;
 #define INSURE_OPTION_BIT_AFTER         0x08
 #define INSURE_OPTION_BIT_LOBBY         0x10
 
-// The auto log-out minutes the page accepts (the host's timer takes minutes x 60000 ms).
+// The auto log-out minutes the page accepts: the bank window's timer takes minutes x 60000 ms
+// and waits at most this long.
 #define INSURE_OPTION_MINUTES_MIN       1
-#define INSURE_OPTION_MINUTES_MAX       9999
+#define INSURE_OPTION_MINUTES_MAX       35791
 
 class COMMONS_CLASS CDlgInsureOption : public CDialog
 {

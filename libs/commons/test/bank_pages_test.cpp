@@ -920,7 +920,7 @@ protected:
 		PumpUntil([pEdit] { return ::GetFocus() == pEdit->GetSafeHwnd(); }, 3000);
 		std::vector<WORD> keys(text.begin(), text.end());
 		kivo_test::SendKeys(keys);
-		const size_t nExpected = text.size() < 4 ? text.size() : 4;
+		const size_t nExpected = text.size() < 5 ? text.size() : 5;
 		PumpUntil([&] { return size_t(pEdit->GetWindowTextLength()) >= nExpected; }, 3000);
 	}
 };
@@ -1018,10 +1018,13 @@ TEST_F(BankOptionTest, TheChangeButtonStoresTheChosenOption)
 		{ true, IDC_INSURE_OPTION_AT_ONCE, NULL, 6, 0, L"修改成功  " },
 		{ true, IDC_INSURE_OPTION_LOBBY, NULL, 18, 0, L"修改成功  " },
 		{ false, 0, NULL, 1, 0, L"修改成功  " },
-		{ true, IDC_INSURE_OPTION_AFTER, L"99999", 10, 9999, L"修改成功  " },
-		// No minutes, or none at all: the auto log-out would fire at once.
-		{ true, IDC_INSURE_OPTION_AFTER, L"", 10, 9999, L"请输入1至9999之间的分钟数！" },
-		{ true, IDC_INSURE_OPTION_AFTER, L"0", 10, 9999, L"请输入1至9999之间的分钟数！" },
+		{ true, IDC_INSURE_OPTION_AFTER, L"35791", 10, 35791, L"修改成功  " },
+		// No minutes or none at all (the auto log-out would fire at once), more than the bank
+		// window waits, more digits than the entry takes.
+		{ true, IDC_INSURE_OPTION_AFTER, L"", 10, 35791, L"请输入1至35791之间的分钟数！" },
+		{ true, IDC_INSURE_OPTION_AFTER, L"0", 10, 35791, L"请输入1至35791之间的分钟数！" },
+		{ true, IDC_INSURE_OPTION_AFTER, L"35792", 10, 35791, L"请输入1至35791之间的分钟数！" },
+		{ true, IDC_INSURE_OPTION_AFTER, L"100009", 10, 10000, L"修改成功  " },
 	};
 	for (const Case& c : cases)
 	{
