@@ -70,6 +70,9 @@ const LPCWSTR SILENT_UNKNOWN_TEXTS[] = {
 	NULL, NULL, NULL,
 };
 
+static_assert(_countof(LINK_FAILURE_TEXTS) == 9 && _countof(SHUT_FAILURE_TEXTS) == 9 &&
+	_countof(SHUT_UNKNOWN_TEXTS) == 9 && _countof(SILENT_UNKNOWN_TEXTS) == 9, "one text a request kind");
+
 const LPCWSTR FIRST_PASSWORD_FAILED = L"保险箱密码设置失败，请稍后重试！";
 const LPCWSTR FIRST_PASSWORD_SET = L"保险箱密码设置成功，请牢记！";
 
@@ -366,6 +369,11 @@ bool CDlgInsurePlaza::OnEventMissionLink(INT nErrorCode)
 		Request.dwUserID = dwUserID;
 		Request.wServerID = m_wServerID;
 		SendRequest(GP_SUB_QUERY_GAME_SCORE, &Request, sizeof(Request));
+	}
+	else
+	{
+		// No request is pending: no answer will come to end the mission.
+		ConcludeRequest();
 	}
 	return true;
 }

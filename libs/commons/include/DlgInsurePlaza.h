@@ -99,6 +99,8 @@ private:
 	// Wipes the kept passwords.
 	VOID WipePasswords();
 
+	// One answer of the lobby server (main command 3), checked against its size rule first:
+	// false for one too short (or, for the two exact records, of another size).
 	bool HandleLobbyAnswer(WORD wSubCmdID, const BYTE* pcbData, WORD wDataSize);
 
 	UINT m_uAnswerElapse;                     // the wait for an answer, in milliseconds

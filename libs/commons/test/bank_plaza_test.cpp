@@ -174,6 +174,13 @@ public:
 		return (uType & 0x0F) == MB_YESNO ? m_nQuestionAnswer : IDOK;
 	}
 
+	// No request in progress, as before the first one.
+	void ClearRequestFlags()
+	{
+		m_cbSaveRequest = m_cbTakeRequest = m_cbQueryInfoRequest = m_cbQueryGameScoreRequest = 0;
+		m_cbTransferRequest = m_cbQueryRecordRequest = m_cbModifyPasswordRequest = m_cbLogonRequest = 0;
+	}
+
 	bool PasswordsWiped() const
 	{
 		for (WCHAR c : m_szFirstPassword) if (c != 0) return false;
@@ -354,7 +361,7 @@ protected:
 
 	// A click into an edit (at a point that moves with nShift, so that two clicks in a row
 	// never make a double click), then the keys of the text.
-	void TypeInto(CWnd& Edit, LPCWSTR pszText, int nShift)
+	void TypeInto(CWnd& Edit, LPCWSTR pszText, int nShift, LPCWSTR pszShown = NULL)
 	{
 		Edit.SetWindowText(L"");
 		CRect rc;
@@ -364,7 +371,8 @@ protected:
 		std::vector<WORD> Keys;
 		for (LPCWSTR p = pszText; *p != 0; p++) Keys.push_back(WORD(LOBYTE(VkKeyScanW(*p))));
 		kivo_test::SendKeys(Keys);
-		ASSERT_TRUE(PumpUntil([&] { return commons_test::WindowText(Edit.GetSafeHwnd()) == pszText; }, WAIT));
+		const std::wstring strShown = pszShown != NULL ? pszShown : pszText;
+		ASSERT_TRUE(PumpUntil([&] { return commons_test::WindowText(Edit.GetSafeHwnd()) == strShown; }, WAIT));
 	}
 
 	void ClickButton(CWnd& Button, int nShift)
@@ -434,6 +442,67 @@ TEST_F(BankPlazaTest, FirstPasswordThenLogonOnItsOwn)
 	EXPECT_EQ(100, m_pPlaza->GetUserInsureInfo().lTransferMinimum);
 	EXPECT_EQ(11, m_pPlaza->GetUserInsureInfo().wKeptWord[0]);
 	EXPECT_EQ(13, m_pPlaza->GetUserInsureInfo().wKeptWord[2]);
+}
+
+// The first password refused: the server's text over the logon dialog, or the bank's own when
+// the server gives none; the dialog stays in the set-password layout and the kept new password
+// is wiped. The query of the figures without a request flag gives the connection up.
+TEST_F(BankPlazaTest, FirstPasswordRefused)
+{
+	m_Store.Users[0].strPasswordDigest.clear();
+	WriteStore();
+	OpenLogon();
+	ASSERT_EQ(1, CInsureLogonState::m_cbSetPasswordMode);
+	// Meanwhile the account got a password elsewhere: the server refuses a first one.
+	m_Store.Users[0].strPasswordDigest = Digest(L"elsewhere1");
+	WriteStore();
+	CDlgInsureLogon* pLogon = m_pPlaza->GetLogonDialog();
+	pLogon->m_edPassword.SetWindowText(PASSWORD);
+	CInsureLogonState::ConfirmEdit().SetWindowText(PASSWORD);
+	pLogon->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)pLogon->m_btOK.GetSafeHwnd());
+	ASSERT_TRUE(PumpUntil([&] { return ServerSent(GP_SUB_OPERATE_FAILURE) && !m_pPlaza->GetActiveStatus(); }, WAIT));
+	ASSERT_EQ(1u, m_pPlaza->m_Shown.size());
+	EXPECT_EQ(L"原保险柜密码错误，请重新输入！", m_pPlaza->m_Shown[0].strText);
+	EXPECT_EQ(pLogon->GetSafeHwnd(), m_pPlaza->m_Shown[0].hOwner);
+	EXPECT_EQ(1, CInsureLogonState::m_cbSetPasswordMode);
+	EXPECT_EQ(0, CInsureLogonState::m_cbFirstPasswordPending);
+	EXPECT_EQ(0, CInsureLogonState::m_szNewPassword[0]);
+	EXPECT_TRUE(pLogon->m_btOK.IsWindowEnabled());
+	EXPECT_FALSE(m_pPlaza->IsWindowVisible());
+
+	// A refusal without a text while the first password is pending: the bank's own text.
+	m_pPlaza->m_Shown.clear();
+	CInsureLogonState::m_cbFirstPasswordPending = 1;
+	BYTE cbCode[4] = { 9, 0, 0, 0 };
+	TCP_Command Command = { GP_MAIN_USER_SERVICE, GP_SUB_OPERATE_FAILURE };
+	EXPECT_TRUE(m_pPlaza->OnEventMissionRead(Command, cbCode, sizeof(cbCode)));
+	ASSERT_EQ(1u, m_pPlaza->m_Shown.size());
+	EXPECT_EQ(L"保险箱密码设置失败，请稍后重试！", m_pPlaza->m_Shown[0].strText);
+	EXPECT_EQ(0, CInsureLogonState::m_cbFirstPasswordPending);
+
+	// Activated with no request flag: nothing to send, the connection is given up.
+	m_nLogMark = ReadFile(PacketLogPath()).size();
+	m_pPlaza->ClearRequestFlags();
+	m_pPlaza->PerformQueryInfo();
+	EXPECT_TRUE(PumpUntil([&] { return !m_pPlaza->GetActiveStatus(); }, WAIT));
+	EXPECT_TRUE(Packets().empty());
+}
+
+// A refusal of the probe with any other code gives no message either; the same refusal of a
+// logon the player asked for is shown.
+TEST_F(BankPlazaTest, ProbeRefusalStaysQuiet)
+{
+	CGlobalUserInfo::GetInstance()->GetGlobalUserData()->dwUserID = 99;   // not in the store
+	OpenLogon();
+	EXPECT_TRUE(ServerSent(GP_SUB_INSURE_LOGON_FAILURE));
+	EXPECT_TRUE(m_pPlaza->m_Shown.empty());
+	EXPECT_EQ(0, CInsureLogonState::m_cbSetPasswordMode);
+	EXPECT_EQ(0, CInsureLogonState::m_cbProbePending);
+
+	LogonWith(PASSWORD);
+	ASSERT_TRUE(PumpUntil([&] { return !m_pPlaza->m_Shown.empty() && !m_pPlaza->GetActiveStatus(); }, WAIT));
+	EXPECT_EQ(L"用户信息不存在，请重新登录！", m_pPlaza->m_Shown[0].strText);
+	EXPECT_FALSE(m_pPlaza->IsWindowVisible());
 }
 
 // With a bank password the probe stays quiet; a wrong password is reported over the logon
@@ -578,6 +647,42 @@ TEST_F(BankPlazaTest, TransferWithVoucherOrDeclined)
 	EXPECT_EQ(L"您所要赠送的用户不存在，请检查后再次输入！", m_pPlaza->m_Shown[0].strText);
 	EXPECT_EQ(UINT(MB_ICONERROR), m_pPlaza->m_Shown[0].uType);
 	EXPECT_TRUE(pTransfer->m_edTarget.IsWindowEnabled());
+}
+
+// The deposit page as the player uses it: the amount typed, "存入" or "提出" clicked. The
+// page's own refusal sends nothing; the server's answer updates the page's carried coins.
+TEST_F(BankPlazaTest, SaveAndTakeTypedByThePlayer)
+{
+	OpenBank();
+	m_pPlaza->SwitchInsureModeView(INSURE_MODE_SAVE);
+	CDlgInsureSave* pSave = m_pPlaza->GetSavePage();
+	m_pPlaza->SetForegroundWindow();
+	ASSERT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == m_pPlaza->GetSafeHwnd(); }, WAIT));
+	// The amount edit shows the typed digits in groups of three.
+	struct Case { LPCWSTR pszAmount; LPCWSTR pszShown; UINT nButton; LPCWSTR pszText; WORD wSent; SCORE lCarried; } Cases[] = {
+		{ L"1001", L"1,001", IDC_INSURE_SAVE, L"您所携带游戏币的数目余额不足，请重新输入游戏币数量！", 0, 1000 },
+		{ L"300", L"300", IDC_INSURE_SAVE, L"存入成功！", GP_SUB_USER_SAVE_SCORE, 700 },
+		{ L"", L"", IDC_INSURE_TAKE, L"取出的游戏币数量不能为空，请重新输入游戏币数量！", 0, 700 },
+		{ L"1200", L"1,200", IDC_INSURE_TAKE, L"取出成功！", GP_SUB_USER_TAKE_SCORE, 1900 },
+	};
+	int nRow = 0;
+	for (const Case& c : Cases)
+	{
+		SCOPED_TRACE(nRow);
+		m_pPlaza->m_Shown.clear();
+		m_nLogMark = ReadFile(PacketLogPath()).size();
+		TypeInto(pSave->m_edScore, c.pszAmount, nRow, c.pszShown);
+		ClickButton(*pSave->GetDlgItem(c.nButton), nRow);
+		ASSERT_TRUE(PumpUntil([&] { return !m_pPlaza->m_Shown.empty() && !m_pPlaza->GetActiveStatus(); }, WAIT));
+		EXPECT_EQ(c.pszText, m_pPlaza->m_Shown[0].strText);
+		for (WORD wSub : { GP_SUB_USER_SAVE_SCORE, GP_SUB_USER_TAKE_SCORE })
+			EXPECT_EQ(wSub == c.wSent, !Received(wSub).empty()) << wSub;
+		EXPECT_EQ(c.lCarried, pSave->m_lCarriedScore);
+		EXPECT_TRUE(pSave->m_edScore.IsWindowEnabled());
+		nRow++;
+	}
+	EXPECT_EQ(4100, m_pPlaza->GetUserInsureInfo().lBankScore);
+	EXPECT_EQ(4100, m_MainWnd.m_Scores.back().second);
 }
 
 // The transfer page as the player uses it: the target's game ID and the amount typed, the
@@ -769,14 +874,15 @@ TEST_F(BankPlazaTest, CutMidRequestIsNotSentAgain)
 		EXPECT_TRUE(m_pPlaza->GetTransferPage()->m_edTarget.IsWindowEnabled());
 	}
 
-	// A query cut the same way goes to the next server and is answered there.
+	// A query cut the same way is tried again on the next server, until the list is used up.
 	Fault(GP_SUB_QUERY_GAME_SCORE, "close");
 	m_nLogMark = ReadFile(PacketLogPath()).size();
 	m_pPlaza->m_Shown.clear();
 	m_pPlaza->PerformQueryGameScore(0);
-	ASSERT_TRUE(PumpUntil([&] { return Received(GP_SUB_QUERY_GAME_SCORE).size() >= 2; }, WAIT));
-	Fault(0, "");
-	ASSERT_TRUE(PumpUntil([&] { return !m_pPlaza->GetActiveStatus(); }, 60000));
+	ASSERT_TRUE(PumpUntil([&] { return !m_pPlaza->m_Shown.empty() && !m_pPlaza->GetActiveStatus(); }, 60000));
+	EXPECT_LE(2u, Received(GP_SUB_QUERY_GAME_SCORE).size());
+	EXPECT_NE(std::wstring::npos, m_pPlaza->m_Shown[0].strText.find(L"游戏游戏币")) << "the game-score query's own report";
+	EXPECT_TRUE(m_pPlaza->GetSavePage()->m_edScore.IsWindowEnabled());
 }
 
 // A server that takes a request and stays silent: after the wait for the answer the bank gives
