@@ -10,25 +10,14 @@
 #include <stdlib.h>
 #include <string>
 
+#include "../support/bench_timing.h"
 namespace {
 
-double Now()
-{
-	LARGE_INTEGER f, c;
-	::QueryPerformanceFrequency(&f);
-	::QueryPerformanceCounter(&c);
-	return static_cast<double>(c.QuadPart) / static_cast<double>(f.QuadPart);
-}
-
-void PumpPending()
-{
-	MSG msg;
-	while (::PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE))
-	{
-		::TranslateMessage(&msg);
-		::DispatchMessageW(&msg);
-	}
-}
+using kivo_bench::LineTiming;
+using kivo_bench::MeasureLines;
+using kivo_bench::Now;
+using kivo_bench::ReportLines;
+using kivo_bench::PumpPending;
 
 HWND MakeRichEdit(HWND hParent, int x)
 {
@@ -68,36 +57,6 @@ void AppendBare(HWND hRich, int i)
 	::SendMessageW(hRich, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&cr));
 	::SendMessageW(hRich, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(szLine));
 	PumpPending();
-}
-
-struct Timing
-{
-	double dTotal;   // seconds for all lines
-	double dFirst;   // seconds for the first block
-	double dLast;    // seconds for the last block
-};
-
-template<class Append>
-Timing Measure(int nLines, int nBlock, Append append)
-{
-	Timing t = { 0.0, 0.0, 0.0 };
-	for (int i = 0; i < nLines; ++i)
-	{
-		const double start = Now();
-		append(i);
-		const double dLine = Now() - start;
-		t.dTotal += dLine;
-		if (i < nBlock) t.dFirst += dLine;
-		if (i >= nLines - nBlock) t.dLast += dLine;
-	}
-	return t;
-}
-
-void Report(const char* pszWhat, const Timing& t, int nLines, int nBlock)
-{
-	printf("  %-26s %8.1f us/line over the run   first %d: %8.1f us/line   last %d: %8.1f us/line"
-		"   (%.2f s in all)\n", pszWhat, 1e6 * t.dTotal / nLines, nBlock, 1e6 * t.dFirst / nBlock, nBlock,
-		1e6 * t.dLast / nBlock, t.dTotal);
 }
 
 long Characters(HWND hRich)
@@ -140,10 +99,10 @@ int wmain(int argc, wchar_t** argv)
 	::SendMessageW(hBare, EM_EXLIMITTEXT, 0, SKIN_RICH_TEXT_LIMIT);
 
 	printf("Appending %d lines (every tenth a system line with its icon):\n", nLines);
-	const Timing tView = Measure(nLines, nBlock, [&](int i) { AppendView(view, i); });
-	const Timing tBare = Measure(nLines, nBlock, [&](int i) { AppendBare(hBare, i); });
-	Report("chat view", tView, nLines, nBlock);
-	Report("bare rich edit, 1 append", tBare, nLines, nBlock);
+	const LineTiming tView = MeasureLines(nLines, nBlock, [&](int i) { AppendView(view, i); });
+	const LineTiming tBare = MeasureLines(nLines, nBlock, [&](int i) { AppendBare(hBare, i); });
+	ReportLines("chat view", tView, nLines, nBlock);
+	ReportLines("bare rich edit, 1 append", tBare, nLines, nBlock);
 	printf("  kept: %ld characters (chat view, with %ld icons), %ld characters (bare)\n",
 		Characters(view.GetSafeHwnd()), view.m_pIRichEditOle != NULL ? (long)view.m_pIRichEditOle->GetObjectCount() : -1L,
 		Characters(hBare));

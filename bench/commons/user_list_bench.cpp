@@ -10,15 +10,10 @@
 #include <memory>
 #include <vector>
 
+#include "../support/bench_timing.h"
 namespace {
 
-double Now()
-{
-	LARGE_INTEGER f, c;
-	::QueryPerformanceFrequency(&f);
-	::QueryPerformanceCounter(&c);
-	return static_cast<double>(c.QuadPart) / static_cast<double>(f.QuadPart);
-}
+using kivo_bench::Now;
 
 // Lets the windows paint what the last phase changed.
 void Drain()

@@ -17,15 +17,10 @@
 #include "gdi_count.h"
 #include "gif_builder.h"
 
+#include "../support/bench_timing.h"
 namespace {
 
-double Now()
-{
-	LARGE_INTEGER f, c;
-	::QueryPerformanceFrequency(&f);
-	::QueryPerformanceCounter(&c);
-	return static_cast<double>(c.QuadPart) / static_cast<double>(f.QuadPart);
-}
+using kivo_bench::Now;
 
 template<class Draw>
 double PerSecond(int count, Draw draw)

@@ -12,17 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "../support/bench_timing.h"
 namespace {
 
-const int kColumns = 6;
+using kivo_bench::Now;
+using kivo_bench::PumpPending;
 
-double Now()
-{
-	LARGE_INTEGER f, c;
-	::QueryPerformanceFrequency(&f);
-	::QueryPerformanceCounter(&c);
-	return static_cast<double>(c.QuadPart) / static_cast<double>(f.QuadPart);
-}
+const int kColumns = 6;
 
 struct Rates
 {
@@ -70,16 +66,6 @@ tagSkinRenderInfo Skin(WORD wHue, double dS, double dB)
 	info.dRectifyS = dS;
 	info.dRectifyB = dB;
 	return info;
-}
-
-void PumpPending()
-{
-	MSG msg;
-	while (::PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE))
-	{
-		::TranslateMessage(&msg);
-		::DispatchMessageW(&msg);
-	}
 }
 
 // The text of a cell, the same in both lists.

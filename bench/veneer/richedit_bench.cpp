@@ -9,25 +9,14 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include "../support/bench_timing.h"
 namespace {
 
-double Now()
-{
-	LARGE_INTEGER f, c;
-	::QueryPerformanceFrequency(&f);
-	::QueryPerformanceCounter(&c);
-	return static_cast<double>(c.QuadPart) / static_cast<double>(f.QuadPart);
-}
-
-void PumpPending()
-{
-	MSG msg;
-	while (::PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE))
-	{
-		::TranslateMessage(&msg);
-		::DispatchMessageW(&msg);
-	}
-}
+using kivo_bench::LineTiming;
+using kivo_bench::MeasureLines;
+using kivo_bench::Now;
+using kivo_bench::ReportLines;
+using kivo_bench::PumpPending;
 
 void ChatText(int i, wchar_t* pszText, int nSize)
 {
@@ -60,36 +49,6 @@ void AppendPlain(HWND hRich, int i)
 	PumpPending();
 }
 
-struct Run
-{
-	double dTotal;   // seconds for all lines
-	double dFirst;   // seconds for the first block
-	double dLast;    // seconds for the last block
-};
-
-template<class Append>
-Run Measure(int nLines, int nBlock, Append append)
-{
-	Run run = { 0.0, 0.0, 0.0 };
-	for (int i = 0; i < nLines; ++i)
-	{
-		const double start = Now();
-		append(i);
-		const double dLine = Now() - start;
-		run.dTotal += dLine;
-		if (i < nBlock) run.dFirst += dLine;
-		if (i >= nLines - nBlock) run.dLast += dLine;
-	}
-	return run;
-}
-
-void Report(const char* pszWhat, const Run& run, int nLines, int nBlock)
-{
-	printf("  %-28s %8.1f us/line over the run   first %d: %8.1f us/line   last %d: %8.1f us/line\n",
-		pszWhat, 1e6 * run.dTotal / nLines, nBlock, 1e6 * run.dFirst / nBlock, nBlock,
-		1e6 * run.dLast / nBlock);
-}
-
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -117,10 +76,10 @@ int wmain(int argc, wchar_t** argv)
 	::SendMessageW(hPlain, EM_EXLIMITTEXT, 0, SKIN_RICH_TEXT_LIMIT);
 
 	printf("Appending %d chat lines with two links each to the rich edit:\n", nLines);
-	Run skinned = Measure(nLines, nBlock, [&](int i) { AppendSkinned(view, i); });
-	Run plain = Measure(nLines, nBlock, [&](int i) { AppendPlain(hPlain, i); });
-	Report("skinned view, 5 appends", skinned, nLines, nBlock);
-	Report("bare control, 1 append", plain, nLines, nBlock);
+	LineTiming skinned = MeasureLines(nLines, nBlock, [&](int i) { AppendSkinned(view, i); });
+	LineTiming plain = MeasureLines(nLines, nBlock, [&](int i) { AppendPlain(hPlain, i); });
+	ReportLines("skinned view, 5 appends", skinned, nLines, nBlock);
+	ReportLines("bare control, 1 append", plain, nLines, nBlock);
 	GETTEXTLENGTHEX gtl = { GTL_NUMCHARS | GTL_PRECISE, 1200 };
 	printf("  kept: %ld characters (skinned), %ld characters (bare)\n",
 		view.GetTextLengthEx(GTL_NUMCHARS | GTL_PRECISE),

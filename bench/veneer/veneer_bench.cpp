@@ -13,15 +13,11 @@
 #include <vector>
 #include "veneer_bench_ids.h"
 
+#include "../support/bench_timing.h"
 namespace {
 
-double Now()
-{
-	LARGE_INTEGER f, c;
-	::QueryPerformanceFrequency(&f);
-	::QueryPerformanceCounter(&c);
-	return static_cast<double>(c.QuadPart) / static_cast<double>(f.QuadPart);
-}
+using kivo_bench::Now;
+using kivo_bench::PumpPending;
 
 // Rounds per second of a work and of its limit, measured in turns (a round of one, then a
 // round of the other), so that a change in the machine's load reaches both alike; after a
@@ -72,16 +68,6 @@ tagSkinRenderInfo Skin(WORD wHue, double dS, double dB)
 	info.dRectifyS = dS;
 	info.dRectifyB = dB;
 	return info;
-}
-
-void PumpPending()
-{
-	MSG msg;
-	while (::PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE))
-	{
-		::TranslateMessage(&msg);
-		::DispatchMessageW(&msg);
-	}
 }
 
 // The same texts and items in the skinned and the plain dialog, so that both paint as much.

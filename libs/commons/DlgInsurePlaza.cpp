@@ -141,37 +141,33 @@ VOID CDlgInsurePlaza::PerformQueryGameScore(WORD wServerID)
 
 VOID CDlgInsurePlaza::PerformSaveScore(WORD wServerID, SCORE lAmount)
 {
-	SetInsureRequest(m_cbSaveRequest);
-	m_lScore = lAmount;
-	m_wServerID = wServerID;
-	if (m_pDlgInsureSave != NULL && m_pDlgInsureSave->GetSafeHwnd() != NULL) m_pDlgInsureSave->EnableControl(FALSE);
-
-	if (m_pInsureCounterSink != NULL)
-	{
-		CMD_GR_UserSaveScore SaveScore;
-		ZeroMemory(&SaveScore, sizeof(SaveScore));
-		SaveScore.cbActivity = INSURE_ACTIVITY_LOBBY;
-		SaveScore.lAmount = lAmount;
-		if (m_pInsureCounterSink->PerformInsureRequest(GR_SUB_SAVE_SCORE, &SaveScore, sizeof(SaveScore), wServerID)) return;
-	}
-	if (!StartRequest())
-		FailRequests(LINK_FAILURE_TEXTS, LINK_FAILURE_TEXTS);
+	PerformScoreRequest(m_cbSaveRequest, GR_SUB_SAVE_SCORE, wServerID, lAmount);
 }
 
 VOID CDlgInsurePlaza::PerformTakeScore(WORD wServerID, SCORE lAmount)
 {
-	SetInsureRequest(m_cbTakeRequest);
+	PerformScoreRequest(m_cbTakeRequest, GR_SUB_TAKE_SCORE, wServerID, lAmount);
+}
+
+VOID CDlgInsurePlaza::PerformScoreRequest(BYTE& cbRequest, WORD wRoomSubCmdID, WORD wServerID,
+	SCORE lAmount)
+{
+	SetInsureRequest(cbRequest);
 	m_lScore = lAmount;
 	m_wServerID = wServerID;
 	if (m_pDlgInsureSave != NULL && m_pDlgInsureSave->GetSafeHwnd() != NULL) m_pDlgInsureSave->EnableControl(FALSE);
 
+	// A room that serves the bank carries the request; else the lobby server does.
 	if (m_pInsureCounterSink != NULL)
 	{
-		CMD_GR_UserTakeScore TakeScore;
-		ZeroMemory(&TakeScore, sizeof(TakeScore));
-		TakeScore.cbActivity = INSURE_ACTIVITY_LOBBY;
-		TakeScore.lAmount = lAmount;
-		if (m_pInsureCounterSink->PerformInsureRequest(GR_SUB_TAKE_SCORE, &TakeScore, sizeof(TakeScore), wServerID)) return;
+		static_assert(sizeof(CMD_GR_UserSaveScore) == sizeof(CMD_GR_UserTakeScore),
+			"deposit and withdrawal records share their layout");
+		CMD_GR_UserSaveScore ScoreRequest;
+		ZeroMemory(&ScoreRequest, sizeof(ScoreRequest));
+		ScoreRequest.cbActivity = INSURE_ACTIVITY_LOBBY;
+		ScoreRequest.lAmount = lAmount;
+		if (m_pInsureCounterSink->PerformInsureRequest(wRoomSubCmdID, &ScoreRequest, sizeof(ScoreRequest),
+			wServerID)) return;
 	}
 	if (!StartRequest())
 		FailRequests(LINK_FAILURE_TEXTS, LINK_FAILURE_TEXTS);

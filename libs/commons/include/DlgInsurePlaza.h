@@ -73,6 +73,9 @@ private:
 	enum RequestKind { REQUEST_NONE, REQUEST_SAVE, REQUEST_TAKE, REQUEST_QUERY_INFO, REQUEST_GAME_SCORE,
 		REQUEST_TRANSFER, REQUEST_QUERY_RECORD, REQUEST_MODIFY_PASSWORD, REQUEST_LOGON };
 
+	// A deposit or withdrawal: through a room that serves the bank when the frame finds one,
+	// else to the lobby server; cbRequest is the request's flag of the host.
+	VOID PerformScoreRequest(BYTE& cbRequest, WORD wRoomSubCmdID, WORD wServerID, SCORE lAmount);
 	// Activates the mission for a new request; false when no connection attempt could start.
 	bool StartRequest();
 	// Sends one request record; false when it did not go out.

@@ -1,5 +1,6 @@
 // The stand-in Flash control of the tests.
 #include "flash_fake_control.h"
+#include "class_factory.h"
 #include <FlashControl.h>
 #include <utility>
 
@@ -288,31 +289,7 @@ private:
 	bool m_bPlaying = false;
 };
 
-class Factory : public IClassFactory
-{
-public:
-	STDMETHODIMP QueryInterface(REFIID riid, void** ppv)
-	{
-		*ppv = NULL;
-		if (riid != IID_IUnknown && riid != IID_IClassFactory) return E_NOINTERFACE;
-		*ppv = static_cast<IClassFactory*>(this);
-		return S_OK;
-	}
-	STDMETHODIMP_(ULONG) AddRef() { return 2; }
-	STDMETHODIMP_(ULONG) Release() { return 1; }
-	STDMETHODIMP CreateInstance(IUnknown* pOuter, REFIID riid, void** ppv)
-	{
-		*ppv = NULL;
-		if (pOuter != NULL) return CLASS_E_NOAGGREGATION;
-		FakeFlash* p = new FakeFlash;
-		p->AddRef();
-		const HRESULT hr = p->QueryInterface(riid, ppv);
-		p->Release();
-		return hr;
-	}
-	STDMETHODIMP LockServer(BOOL) { return S_OK; }
-};
-Factory g_Factory;
+kivo_test::ProcessClassFactory<FakeFlash> g_Factory;
 
 } // namespace
 

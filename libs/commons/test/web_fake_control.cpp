@@ -1,5 +1,6 @@
 // The stand-in WebBrowser control of the tests.
 #include "web_fake_control.h"
+#include "class_factory.h"
 #include <WebBrowser.h>
 #include <ocidl.h>
 #include <olectl.h>
@@ -308,31 +309,7 @@ private:
 	EventPoint m_Point;
 };
 
-class Factory : public IClassFactory
-{
-public:
-	STDMETHODIMP QueryInterface(REFIID riid, void** ppv)
-	{
-		*ppv = NULL;
-		if (riid != IID_IUnknown && riid != IID_IClassFactory) return E_NOINTERFACE;
-		*ppv = static_cast<IClassFactory*>(this);
-		return S_OK;
-	}
-	STDMETHODIMP_(ULONG) AddRef() { return 2; }
-	STDMETHODIMP_(ULONG) Release() { return 1; }
-	STDMETHODIMP CreateInstance(IUnknown* pOuter, REFIID riid, void** ppv)
-	{
-		*ppv = NULL;
-		if (pOuter != NULL) return CLASS_E_NOAGGREGATION;
-		FakeBrowser* p = new FakeBrowser;
-		p->AddRef();
-		const HRESULT hr = p->QueryInterface(riid, ppv);
-		p->Release();
-		return hr;
-	}
-	STDMETHODIMP LockServer(BOOL) { return S_OK; }
-};
-Factory g_Factory;
+kivo_test::ProcessClassFactory<FakeBrowser> g_Factory;
 
 // Fires one event with its arguments (first to last; they go to DISPPARAMS reversed).
 bool Fire(DISPID dispid, VARIANT* pArgs, UINT nArgs)

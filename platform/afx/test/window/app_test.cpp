@@ -6,25 +6,7 @@ namespace {
 
 DWORD RunProbe(const wchar_t* pszArgs)
 {
-	wchar_t szPath[MAX_PATH];
-	::GetModuleFileName(NULL, szPath, MAX_PATH);
-	wchar_t* pSlash = wcsrchr(szPath, L'\\');
-	if (pSlash == NULL)
-		return 1000;
-	lstrcpy(pSlash + 1, L"afxtest_app.exe");
-	std::wstring strCmd = L"\"" + std::wstring(szPath) + L"\" " + pszArgs;
-	STARTUPINFO si = { sizeof(si) };
-	PROCESS_INFORMATION pi = {};
-	if (!::CreateProcess(szPath, &strCmd[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi))
-		return 1001;
-	DWORD dwExit = 1002;
-	if (::WaitForSingleObject(pi.hProcess, 30000) == WAIT_OBJECT_0)
-		::GetExitCodeProcess(pi.hProcess, &dwExit);
-	else
-		::TerminateProcess(pi.hProcess, 1003);
-	::CloseHandle(pi.hThread);
-	::CloseHandle(pi.hProcess);
-	return dwExit;
+	return afxtest::RunSiblingProgram(L"afxtest_app.exe", pszArgs);
 }
 
 TEST(ProgramStart, ExitCodesOfTheProbe)

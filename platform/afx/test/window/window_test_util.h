@@ -80,4 +80,29 @@ inline HWND MakeTopWindow(LPCTSTR lpszTitle = L"afxtest")
 		10, 10, 300, 200, NULL, NULL, ::GetModuleHandle(NULL), NULL);
 }
 
+// Runs a program that lies beside the test program with the arguments and answers its exit
+// code; 1000 and up when it could not be started (1001) or did not end within 30 s (1003).
+inline DWORD RunSiblingProgram(const wchar_t* pszProgram, const wchar_t* pszArgs)
+{
+	wchar_t szPath[MAX_PATH];
+	::GetModuleFileName(NULL, szPath, MAX_PATH);
+	wchar_t* pSlash = wcsrchr(szPath, L'\\');
+	if (pSlash == NULL)
+		return 1000;
+	lstrcpy(pSlash + 1, pszProgram);
+	std::wstring strCmd = L"\"" + std::wstring(szPath) + L"\" " + pszArgs;
+	STARTUPINFO si = { sizeof(si) };
+	PROCESS_INFORMATION pi = {};
+	if (!::CreateProcess(szPath, &strCmd[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi))
+		return 1001;
+	DWORD dwExit = 1002;
+	if (::WaitForSingleObject(pi.hProcess, 30000) == WAIT_OBJECT_0)
+		::GetExitCodeProcess(pi.hProcess, &dwExit);
+	else
+		::TerminateProcess(pi.hProcess, 1003);
+	::CloseHandle(pi.hThread);
+	::CloseHandle(pi.hProcess);
+	return dwExit;
+}
+
 } // namespace afxtest
