@@ -95,3 +95,12 @@ kivo_add_test_helper(afxtest_frame_app EXE
   LIBS Afx afxmain)
 set_target_properties(afxtest_frame_app PROPERTIES WIN32_EXECUTABLE ON)
 add_dependencies(afx_frame_test afxtest_frame_app)
+
+# The web browser view over a stand-in browser registered for the process, and over the
+# system's own browser control.
+kivo_add_test(afx_html_test
+  SOURCES
+    ${CMAKE_CURRENT_SOURCE_DIR}/html/html_view_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/ole/browser_stand_in.cpp
+  LIBS Afx ole32 oleaut32 uuid)
+target_include_directories(afx_html_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/ole)
