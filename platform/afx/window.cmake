@@ -18,6 +18,8 @@ set(AFX_WINDOW_SOURCES
   ${CMAKE_CURRENT_SOURCE_DIR}/src/window/dlgtempl.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/window/ddx.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/window/frame.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/src/window/inet.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/src/window/wnd_hotkey.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/window/controls.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/window/tabctrl.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/window/listctrl.cpp
@@ -38,3 +40,6 @@ set(AFXMAIN_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/src/main/winmain.cpp)
 # out of the archive.
 cmake_language(DEFER CALL target_link_options afxmain INTERFACE
   -municode -Wl,--undefined=_wWinMain@16)
+
+# CInternetSession (afxinet.h) stands on WinINet.
+cmake_language(DEFER CALL target_link_libraries Afx PRIVATE wininet)

@@ -319,3 +319,9 @@
 #define ON_WM_PARENTNOTIFY() \
 	_AFX_MSG_ENTRY(WM_PARENTNOTIFY, 0, 0, 0, NULL, \
 		_AFX_THIS->OnParentNotify((UINT)call.wParam, call.lParam); return TRUE;)
+// void OnHotKey(UINT nHotKeyId, UINT nKey1, UINT nKey2): the id given to RegisterHotKey, the
+// MOD_ modifier bits and the virtual key of the pressed combination.
+#define ON_WM_HOTKEY() \
+	_AFX_MSG_ENTRY(WM_HOTKEY, 0, 0, 0, NULL, \
+		_AFX_THIS->OnHotKey((UINT)call.wParam, (UINT)LOWORD(call.lParam), \
+			(UINT)HIWORD(call.lParam)); return TRUE;)

@@ -78,3 +78,20 @@ kivo_add_test(afx_ole_test
     ${CMAKE_CURRENT_SOURCE_DIR}/ole/interface_map_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/ole/variant_test.cpp
   LIBS Afx ole32 oleaut32 uuid)
+# The frame as a program's main window, the loop and modal dialogs around it, hot keys,
+# regions and window classes, and the cookies of CInternetSession.
+kivo_add_test(afx_frame_test
+  SOURCES
+    ${AFX_WINDOW_TEST_DIR}/frame/frame_loop_test.cpp
+    ${AFX_WINDOW_TEST_DIR}/frame/region_test.cpp
+    ${AFX_WINDOW_TEST_DIR}/frame/cookie_test.cpp
+    ${AFX_WINDOW_TEST_DIR}/frame/frame_app_test.cpp
+    ${AFX_WINDOW_TEST_DIR}/res/dialog_test.rc
+  LIBS Afx ws2_32 wininet)
+set_tests_properties(afx_frame_test PROPERTIES RESOURCE_LOCK kivo_display)
+# The program that afx_frame_test starts: a hidden main frame on afxmain.
+kivo_add_test_helper(afxtest_frame_app EXE
+  SOURCES ${AFX_WINDOW_TEST_DIR}/frame/frame_app.cpp ${AFX_WINDOW_TEST_DIR}/res/dialog_test.rc
+  LIBS Afx afxmain)
+set_target_properties(afxtest_frame_app PROPERTIES WIN32_EXECUTABLE ON)
+add_dependencies(afx_frame_test afxtest_frame_app)
