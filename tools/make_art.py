@@ -655,6 +655,16 @@ def commons_chat_bar_button(kind):
     return skin_strip(16, 16, glyph=glyph)
 
 
+def commons_web_loading_art(folder, root):
+    """The web pane's loading animation (PNG, drawn as it is): "WEB_LOAD_LINE_1", the track,
+    180 x 10, light grey with a darker edge; "WEB_LOAD_LINE_2", the moving bar, 60 x 10, one
+    flat blue, both fully opaque (the pane's tests read these exact colours)."""
+    track = Image.new("RGBA", (180, 10), (220, 220, 220, 255))
+    ImageDraw.Draw(track).rectangle([0, 0, 179, 9], outline=(180, 180, 180, 255))
+    bar = Image.new("RGBA", (60, 10), (40, 150, 230, 255))
+    return [save(track, folder, "web_load_line_1.png", root), save(bar, folder, "web_load_line_2.png", root)]
+
+
 def make_commons(root):
     folder = "libs/commons/res"
     out = []
@@ -678,6 +688,7 @@ def make_commons(root):
     out.append(save(commons_experience(), folder, "user_experience.png", root))
     out.append(save(commons_chat_bar_button("history"), folder, "chat_history_2005.bmp", root))
     out.append(save(commons_chat_bar_button("close"), folder, "chat_close_2006.bmp", root))
+    out.extend(commons_web_loading_art(folder, root))
     return out
 
 
