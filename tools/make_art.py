@@ -986,6 +986,19 @@ def lobby_download_row():
     return img
 
 
+def lobby_app_icon(folder, root):
+    """The program's icon group 128 (lobby.ico, 32 x 32 and 16 x 16): a rounded blue square
+    with a white card pip, the window class icon of the lobby's main window."""
+    img = Image.new("RGBA", (32, 32), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    d.rounded_rectangle([1, 1, 30, 30], radius=6, fill=(40, 110, 190, 255), outline=(20, 60, 120, 255))
+    d.polygon([(16, 6), (25, 16), (16, 26), (7, 16)], fill=(255, 255, 255, 255))
+    path = os.path.join(root, folder, "lobby.ico")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    img.save(path, format="ICO", sizes=[(32, 32), (16, 16)])
+    return path
+
+
 def make_lobby(root):
     folder = "lobby/res"
     out = []
@@ -1054,6 +1067,7 @@ def make_lobby(root):
     line = Image.new("RGBA", (35, 52), (0, 0, 0, 0))
     ImageDraw.Draw(line).rectangle([16, 2, 18, 49], fill=(200, 200, 200, 255))
     out.append(save(line, folder, "match_line.png", root))
+    out.append(lobby_app_icon(folder, root))
     return out
 
 

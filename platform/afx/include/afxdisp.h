@@ -208,8 +208,10 @@ public:
 // Parameter strings of dispatch calls and event handlers: one byte per parameter, written in
 // the order of the parameters. The byte is the VARTYPE, with 0x40 for a by-reference parameter
 // (VT_BYREF). With VTS_BSTR the caller passes an LPCTSTR; with VTS_VARIANT a const VARIANT*
-// (the value is copied); with VTS_PVARIANT a VARIANT* passed by reference (NULL: the optional
-// parameter is left out). VTS_BOOL takes a BOOL.
+// (passed as it is and left the caller's; NULL: the optional parameter is left out); with
+// VTS_PVARIANT a VARIANT* passed by reference (NULL: left out). VTS_BOOL takes a BOOL and
+// VTS_PBOOL a BOOL* (sent as a VARIANT_BOOL and written back after the call); the other
+// by-reference bytes take a pointer of the variant's own type (short*, long*, BSTR* ...).
 
 #define VTS_EMPTY       ""
 #define VTS_NONE        ""

@@ -10,7 +10,9 @@
 // such a site, given to AfxEnableControlContainer, puts it under every control.
 //
 // The control's own window becomes the hosting CWnd's window (m_hWnd), so the CWnd's window
-// calls act on it; DestroyWindow of that CWnd closes the control. The container closes the
+// calls act on it (MoveWindow, SetWindowPos and ShowWindow go through the site, which tells the
+// control its new place); DestroyWindow of that CWnd closes the control. The CWnd is attached
+// to the window, not bound to the layer's window procedure: the control keeps its messages. The container closes the
 // controls it still has when its window is destroyed.
 #pragma once
 #include "afxdisp.h"

@@ -143,7 +143,46 @@ TEST(WebBrowserControl, IsHostedAnswersAndGoesWithItsWindow)
 	EXPECT_EQ((HWND)NULL, browser.m_hWnd);
 	EXPECT_EQ((HWND)NULL, ::GetWindow(host.m_hWnd, GW_CHILD));
 	EXPECT_EQ(0, CCountedSite::s_nLive);
-	host.DestroyWindow();
+
+	// Made again with an empty rectangle, placed later, and closed with its parent.
+	AfxEnableControlContainer(&manager);
+	bCreated = browser.CreateControl(kClsidWebBrowser, NULL, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0),
+		&host, 100);
+	AfxEnableControlContainer();
+	ASSERT_TRUE(bCreated);
+	hWnd = browser.m_hWnd;
+	ASSERT_TRUE(::IsWindow(hWnd));
+	browser.MoveWindow(10, 10, 100, 50);
+	EXPECT_EQ(CRect(10, 10, 110, 60), ChildRect(hWnd));
+	// Hidden by an empty size while a page loads, and shown again.
+	EXPECT_TRUE(browser.SetWindowPos(NULL, 0, 0, 0, 0, SWP_NOZORDER));
+	EXPECT_EQ(CRect(0, 0, 0, 0), ChildRect(hWnd));
+	EXPECT_TRUE(browser.SetWindowPos(NULL, 1, 1, 80, 40, SWP_NOZORDER));
+	EXPECT_EQ(CRect(1, 1, 81, 41), ChildRect(hWnd));
+	EXPECT_TRUE(host.DestroyWindow());
+	EXPECT_FALSE(::IsWindow(hWnd));
+	EXPECT_EQ((HWND)NULL, browser.m_hWnd);
+	EXPECT_EQ(0, CCountedSite::s_nLive);
+}
+
+// A control registered for the process under the browser's class is the one hosted (the web
+// views are tested that way with events the system's browser does not fire here).
+TEST(WebBrowserControl, AControlRegisteredForTheProcessUnderItsClassTakesItsPlace)
+{
+	Stats().Reset();
+	DWORD dwCookie = RegisterTestControlAs(kClsidWebBrowser);
+	ASSERT_NE(0u, dwCookie);
+	CHostWnd host;
+	ASSERT_TRUE(host.CreateHost());
+	CWnd browser;
+	BOOL bCreated = browser.CreateControl(kClsidWebBrowser, NULL, WS_CHILD, CRect(0, 0, 10, 10),
+		&host, 100);
+	::CoRevokeClassObject(dwCookie);
+	ASSERT_TRUE(bCreated);
+	EXPECT_EQ(1, Stats().nCreated);
+	EXPECT_EQ(Stats().hWnd, browser.m_hWnd);
+	EXPECT_TRUE(host.DestroyWindow());
+	EXPECT_EQ(0, Stats().nLive);
 }
 
 } // namespace

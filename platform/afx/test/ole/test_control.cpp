@@ -921,6 +921,15 @@ void RegisterControls()
 			REGCLS_MULTIPLEUSE, &g_cookies[i]);
 }
 
+DWORD RegisterTestControlAs(REFCLSID clsid)
+{
+	DWORD dwCookie = 0;
+	if (FAILED(::CoRegisterClassObject(clsid, &g_factories[0], CLSCTX_INPROC_SERVER,
+		REGCLS_MULTIPLEUSE, &dwCookie)))
+		return 0;
+	return dwCookie;
+}
+
 void RevokeControls()
 {
 	for (int i = 0; i < kClasses; ++i)

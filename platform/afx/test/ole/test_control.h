@@ -69,5 +69,8 @@ ControlStats& Stats();
 // Registers the class objects for the process (CoRegisterClassObject) and takes them back.
 void RegisterControls();
 void RevokeControls();
+// Registers the control (as CLSID_TestControl behaves) under another class for the process;
+// the cookie goes to CoRevokeClassObject.
+DWORD RegisterTestControlAs(REFCLSID clsid);
 
 } // namespace oletest

@@ -1,0 +1,12 @@
+#include "LobbyApp.h"
+
+BOOL CLobbyApp::InitInstance()
+{
+	CWinApp::InitInstance();
+	return FALSE;
+}
+
+int CLobbyApp::ExitInstance()
+{
+	return CWinApp::ExitInstance();
+}

@@ -1,0 +1,6 @@
+// The class layer as the lobby's sources use it.
+#pragma once
+#include <afxwin.h>
+#include <afxext.h>
+#include <afxcmn.h>
+#include <afxdisp.h>
