@@ -1042,6 +1042,7 @@ def make_lobby(root):
     ImageDraw.Draw(safe).ellipse([12, 14, 44, 46], fill=(240, 170, 40, 255))
     centred_text(ImageDraw.Draw(safe), (12, 14, 44, 46), "!", (255, 255, 255, 255), 22)
     out.append(save(safe, folder, "dlg_safe_tip_back.png", root))
+    out.extend(lobby_plaza_art(root))
 
     # The room's table area and match mode.
     ready = Image.new("RGBA", (16, 16), (0, 0, 0, 0))
@@ -1069,6 +1070,13 @@ def make_lobby(root):
     out.append(save(line, folder, "match_line.png", root))
     out.append(lobby_app_icon(folder, root))
     return out
+
+
+def lobby_plaza_art(root):
+    """The close enquiry's close button, bitmap 392: a strip of five 17 x 17 frames with a
+    cross, as the title buttons are drawn."""
+    folder = "lobby/res"
+    return [save(caption_strip(17, 17, glyph_close), folder, "enquire_close_392.bmp", root)]
 
 
 def lock_picture(width, height):
