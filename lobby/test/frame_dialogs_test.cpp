@@ -259,8 +259,13 @@ protected:
 	{
 		commons_test::MoveMouse(At(x0, y));
 		kivo_test::Button(true);
-		PumpUntil([&] { return ::GetCapture() == m_pChooser->m_hWnd ||
-			!m_pChooser->GetBarRect(0).PtInRect(CPoint(x0, y)); }, 2000);
+		// A press on a bar takes the capture; wait for it, so that the values read after the
+		// release are those of this drag.
+		if (m_pChooser->BarFromPoint(CPoint(x0, y)) != VENEER_NONE)
+		{
+			EXPECT_TRUE(PumpUntil([&] { return ::GetCapture() == m_pChooser->m_hWnd; }, 3000))
+				<< "no capture at " << x0 << "," << y;
+		}
 		if (x1 != x0)
 			commons_test::MoveMouse(At(x1, y));
 		kivo_test::Button(false);
@@ -334,12 +339,13 @@ TEST_F(SkinChooser, EachRecommendedColourTakesEffectAtOnce)
 TEST_F(SkinChooser, SlidersSetTheirValuesFromTheirEnds)
 {
 	struct Case { int nBar; int x0; int x1; WORD wHue; double dS; double dB; const char* name; };
-	// Start from colour 1 (hue 207, both adjustments 0).
+	// Start from colour 1 (hue 207, both adjustments 0). Two presses in a row are never at the
+	// same place, so that the second is no double click.
 	ASSERT_TRUE(commons_test::ClickAndWait(At(m_pChooser->GetItemRect(1).CenterPoint().x,
 		m_pChooser->GetItemRect(1).CenterPoint().y)));
 	const Case cases[] = {
 		{ 0, 70, 0, 0, 0.0, 0.0, "hue dragged past the left end" },
-		{ 0, 70, 138, 360, 0.0, 0.0, "hue dragged past the right end" },
+		{ 0, 90, 138, 360, 0.0, 0.0, "hue dragged past the right end" },
 		{ 1, 132, 132, 360, 1.0, 0.0, "saturation at the right end" },
 		{ 2, 9, 9, 360, 1.0, -0.2, "brightness at the left end" },
 		{ 1, 70, 70, 360, (62 * 200 / 124 - 100) / 100.0, -0.2, "saturation in the middle" },
@@ -348,6 +354,7 @@ TEST_F(SkinChooser, SlidersSetTheirValuesFromTheirEnds)
 	{
 		const int y = m_pChooser->GetBarRect(c.nBar).CenterPoint().y;
 		Drag(c.x0, y, c.x1);
+		ASSERT_TRUE(::IsWindow(m_pChooser->m_hWnd)) << c.name << ": the chooser closed while in use";
 		const tagSkinRenderInfo now = CSkinRenderManager::GetInstance()->GetSkinRenderInfo();
 		const tagSkinRenderInfo wanted = { c.wHue, c.dS, c.dB };
 		EXPECT_TRUE(SameColor(wanted, now)) << c.name << ": " << Describe(now);
@@ -357,9 +364,9 @@ TEST_F(SkinChooser, SlidersSetTheirValuesFromTheirEnds)
 	EXPECT_EQ(124 - 6 + 11, m_pChooser->GetThumbCentre(0));
 
 	// Sliders that make a recommended colour mark its item: the grey one (0, -1.0, -0.2).
-	Drag(m_pChooser->GetBarRect(0).left + 1, m_pChooser->GetBarRect(0).CenterPoint().y, 0);
-	Drag(1, m_pChooser->GetBarRect(1).CenterPoint().y, 1);
-	Drag(1, m_pChooser->GetBarRect(2).CenterPoint().y, 1);
+	Drag(8, m_pChooser->GetBarRect(0).CenterPoint().y, 8);
+	Drag(8, m_pChooser->GetBarRect(1).CenterPoint().y, 8);
+	Drag(8, m_pChooser->GetBarRect(2).CenterPoint().y, 8);
 	const tagSkinRenderInfo now = CSkinRenderManager::GetInstance()->GetSkinRenderInfo();
 	EXPECT_TRUE(SameColor(CDlgVeneer::GetRecommendedColor(7), now)) << Describe(now);
 	const CRect rcItem = m_pChooser->GetItemRect(7);
