@@ -130,8 +130,24 @@ TEST_F(FrameDialogs, EnquiryShapeAndPicture)
 	CRect rcButtons[4];
 	const UINT ids[4] = { IDCANCEL, IDC_ENQUIRE_CLOSE_PLAZA, IDC_ENQUIRE_CLOSE_SERVER,
 		IDC_ENQUIRE_SWITCH_ACCOUNT };
+	// The buttons are drawn over the picture before the screenshot is taken.
+	auto buttonsDrawn = [] {
+		if (!Shown(CTestEnquire::s_hWnd))
+			return false;
+		for (UINT nID : { IDC_ENQUIRE_CLOSE_PLAZA, IDC_ENQUIRE_SWITCH_ACCOUNT })
+		{
+			HWND hButton = ::GetDlgItem(CTestEnquire::s_hWnd, nID);
+			POINT pt = { 4, 4 };
+			::MapWindowPoints(hButton, CTestEnquire::s_hWnd, &pt, 1);
+			POINT ptScreen = { 4, 4 };
+			::ClientToScreen(hButton, &ptScreen);
+			if (ScreenPixel(ptScreen) == PicturePixel(L"DLG_ENQUIRE_BACK", pt.x, pt.y))
+				return false;
+		}
+		return true;
+	};
 	std::vector<CModalScript::Step> steps = {
-		{ [] { return Shown(CTestEnquire::s_hWnd); }, [&] {
+		{ buttonsDrawn, [&] {
 			HWND hWnd = CTestEnquire::s_hWnd;
 			::GetWindowRect(hWnd, &rcWindow);
 			bCloseServerEnabled = ::IsWindowEnabled(::GetDlgItem(hWnd, IDC_ENQUIRE_CLOSE_SERVER));
