@@ -205,7 +205,16 @@ BOOL CLobbyApp::InitInstance()
 	CCustomControlSite::SetExternalDispatch(m_pIDispatch);
 	AfxEnableControlContainer(m_pCustomOccManager);
 
-	// The two components the lobby cannot run without; failing, it ends without a message.
+	// The two components the lobby cannot run without; failing, it ends without a message. They
+	// are loaded from the program's own folder by their full paths, never found elsewhere on
+	// the search path (a copy in the current folder or on PATH is not the lobby's).
+	if (bHaveFolder)
+	{
+		CString strVisage = CString(szProgramFolder) + L"Visage.dll";
+		CString strRoster = CString(szProgramFolder) + L"Roster.dll";
+		m_FaceItemControlModule.SetModuleCreateInfo(strVisage, "CreateFaceItemControl");
+		m_UserOrderParserModule.SetModuleCreateInfo(strRoster, "CreateUserOrderParser");
+	}
 	if (!m_FaceItemControlModule.CreateInstance()
 		|| !m_UserOrderParserModule.CreateInstance())
 	{
