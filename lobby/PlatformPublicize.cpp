@@ -69,6 +69,9 @@ VOID CPlatformPublicize::OnBrowserStatus(BYTE cbStatus)
 		NavigateLocalPage();
 		return;
 	}
+	// The local page failed as well: its error page is not shown as a page.
+	if (cbStatus == BROWSER_STATUS_ERROR)
+		m_bLocalPage = false;
 	CWebPublicize::OnBrowserStatus(cbStatus);
 }
 
@@ -78,10 +81,13 @@ VOID CPlatformPublicize::NavigateLocalPage()
 		return;
 	m_bLocalTried = true;
 	m_bLocalPage = true;
-	// Posted by the browser's own event: the failure report returns before the next page starts.
+	// The browser wrapper goes only to web addresses; the lobby's own file is given to the
+	// control's Navigate directly.
 	try
 	{
-		m_WebBrowser.Navigate(m_szLocalFile, NULL, NULL, NULL, NULL);
+		static const BYTE parms[] = VTS_BSTR VTS_PVARIANT VTS_PVARIANT VTS_PVARIANT VTS_PVARIANT;
+		m_WebBrowser.InvokeHelper(DISPID_WEB_NAVIGATE, DISPATCH_METHOD, VT_EMPTY, NULL, parms,
+			m_szLocalFile, (VARIANT*)NULL, (VARIANT*)NULL, (VARIANT*)NULL, (VARIANT*)NULL);
 	}
 	catch (CException* e)
 	{
