@@ -232,6 +232,23 @@ TEST_F(PlazaView, WebView2ButtonsByClicksAndAnEarlyAddress)
 		}, 5000)) << c.name << ": " << Join(Log());
 	}
 	EXPECT_TRUE(TheRecord().calls.empty()) << "the IE view was used";
+
+	// The web view fills the page area inside the frame's borders and follows the view's size
+	// (bounds in its own client coordinates) and its visibility.
+	HWND hWebView = ::GetDlgItem(m_pView->m_hWnd, IDC_PLAZA_WEB_VIEW);
+	ASSERT_TRUE(::IsWindow(hWebView));
+	EXPECT_EQ(CRect(1, 56, 698, 494), ChildRect(hWebView));
+	m_pView->SetWindowPos(NULL, 0, 0, 500, 400, SWP_NOZORDER | SWP_NOMOVE);
+	EXPECT_EQ(CRect(1, 56, 498, 394), ChildRect(hWebView));
+	EXPECT_TRUE(PumpUntil([&] { return Log().back() == "put_Bounds 0 0 497 338"; }, 3000))
+		<< Join(Log());
+	struct Case { int nShow; const char* line; };
+	for (const Case& c : { Case{ SW_HIDE, "put_IsVisible 0" }, Case{ SW_SHOW, "put_IsVisible 1" } })
+	{
+		m_pView->ShowWindow(c.nShow);
+		EXPECT_TRUE(PumpUntil([&] { return Log().back() == c.line; }, 3000)) << c.line << ": "
+			<< Join(Log());
+	}
 }
 
 TEST_F(PlazaView, NewWindowsOpenOutsideOnlyForWebAddresses)
