@@ -4,6 +4,7 @@
 // showing the page asked for, new-window requests by scheme, and the system's own browser.
 #include "WebAddress.h"
 #include "plaza_test_util.h"
+#include <CustomOccManager.h>
 #include <PlazaViewItem.h>
 #include <memory>
 
@@ -109,6 +110,8 @@ TEST_F(PlazaView, IeViewButtonsByClicksAndLayout)
 	EXPECT_EQ(IDC_PLAZA_IE_VIEW, ::GetDlgCtrlID(hBrowser));
 	// Made silent, so that a page's script errors show no box.
 	EXPECT_EQ(L"put_Silent 1", TheRecord().Calls());
+	// The layer's own site (no lobby manager installed here) has no document host handler.
+	EXPECT_FALSE(TheRecord().bDocHostSite);
 
 	// The buttons in a row from (9, 25), 8 pixels apart; the page inside the frame's borders.
 	const UINT order[] = { IDC_PLAZA_GO_BACK, IDC_PLAZA_GO_FORWARD, IDC_PLAZA_STOP,
@@ -267,6 +270,26 @@ TEST_F(PlazaView, NewWindowsOpenOutsideOnlyForWebAddresses)
 		EXPECT_TRUE(Contains(Log(), std::string("NewWindowRequested ") + uri + " handled=1")) << uri;
 	const std::vector<std::wstring> expected = { L"http://127.0.0.1/n1", L"HTTPS://127.0.0.1/N2" };
 	EXPECT_EQ(expected, g_opened);
+}
+
+// With the lobby's control container manager installed, as the application does, the IE
+// view's browser gets the lobby's control site with its document host handler, from the start
+// and after a failed WebView2 start.
+TEST_F(PlazaView, IeViewUsesTheLobbysControlSite)
+{
+	CCustomOccManager manager;
+	AfxEnableControlContainer(&manager);
+	for (const wchar_t* answer : { L"none", L"fail-controller" })
+	{
+		TheRecord().Reset();
+		MakeView(answer);
+		EXPECT_TRUE(PumpUntil([&] { return m_pView->GetBrowser().m_hWnd != NULL; }, 10000))
+			<< Narrow(answer);
+		EXPECT_TRUE(TheRecord().bDocHostSite) << Narrow(answer);
+		m_pView->DestroyWindow();
+		m_pView.reset();
+	}
+	AfxEnableControlContainer();
 }
 
 // The system's own browser control, from the start and after a failed WebView2 start: it takes

@@ -2,6 +2,7 @@
 #include "browser_stand_in.h"
 #include <exdisp.h>
 #include <exdispid.h>
+#include <mshtmhst.h>
 #include <ocidl.h>
 #include <olectl.h>
 
@@ -275,7 +276,14 @@ public:
 	STDMETHODIMP SetClientSite(IOleClientSite* pClientSite) override
 	{
 		if (pClientSite != NULL)
+		{
+			IUnknown* pHandler = NULL;
+			g_record.bDocHostSite = SUCCEEDED(pClientSite->QueryInterface(IID_IDocHostUIHandler,
+				reinterpret_cast<void**>(&pHandler))) && pHandler != NULL;
+			if (pHandler != NULL)
+				pHandler->Release();
 			pClientSite->AddRef();
+		}
 		if (m_pClientSite != NULL)
 			m_pClientSite->Release();
 		m_pClientSite = pClientSite;
@@ -519,6 +527,7 @@ void Record::Reset()
 	calls.clear();
 	location.clear();
 	hWnd = NULL;
+	bDocHostSite = false;
 }
 
 std::wstring Record::Calls() const

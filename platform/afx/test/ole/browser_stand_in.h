@@ -28,6 +28,7 @@ struct Record
 	std::wstring location;             // the last address navigated to
 	HWND hWnd = NULL;                  // the window of the last browser activated
 	LONG nLive = 0;                    // browser objects alive
+	bool bDocHostSite = false;         // the last client site given answers IDocHostUIHandler
 	void Reset();
 	// The calls joined by " | ", for messages and comparisons.
 	std::wstring Calls() const;
