@@ -6,7 +6,7 @@
 #include <windows.h>
 #include <QXArray.h>
 
-#define WM_PLATFORM_EVENT       (WM_USER + 1000)   // 2024
+#define WM_PLATFORM_EVENT       2024   // WM_USER + 1000
 
 // Event numbers (wParam).
 #define EVENT_USER_LOGON        1    // logon finished (sent)
