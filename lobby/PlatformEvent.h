@@ -24,6 +24,9 @@ public:
 	// False for a handle that is no window or that is registered already; else the window is
 	// added at the end of the list.
 	bool RegisterEventWnd(HWND hWnd);
+	// Takes the window out of the list (a window that goes before the lobby ends, such as a
+	// room's view); false when it is not registered.
+	bool UnRegisterEventWnd(HWND hWnd);
 	// To every registered window that still lives, in registration order.
 	VOID PostPlatformEvent(WORD wEventID, LPARAM lParam);
 	// As PostPlatformEvent with SendMessage: returns once every window has handled the event.
