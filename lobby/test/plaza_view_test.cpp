@@ -272,6 +272,29 @@ TEST_F(PlazaView, NewWindowsOpenOutsideOnlyForWebAddresses)
 	EXPECT_EQ(expected, g_opened);
 }
 
+// A browser control that cannot be made leaves the view without a page: no window of the IE
+// view, addresses kept, and the buttons (real clicks) do nothing, after a WebView2 failure too.
+TEST_F(PlazaView, WithoutABrowserThereIsNoPageAndNoFault)
+{
+	for (const wchar_t* answer : { L"none", L"fail-environment" })
+	{
+		TheRecord().Reset();
+		TheRecord().mode = browsertest::Mode::FailActivation;
+		MakeView(answer);
+		ASSERT_TRUE(m_pView->WebBrowse(L"http://127.0.0.1/kept")) << Narrow(answer);
+		EXPECT_TRUE(PumpUntil([&] { return !m_pView->IsWebView2InUse(); }, 10000)) << Narrow(answer);
+		EXPECT_EQ((HWND)NULL, m_pView->GetBrowser().m_hWnd) << Narrow(answer);
+		EXPECT_EQ((HWND)NULL, ::GetDlgItem(m_pView->m_hWnd, IDC_PLAZA_IE_VIEW)) << Narrow(answer);
+		EXPECT_EQ(CString(L"http://127.0.0.1/kept"), m_pView->GetCurrentAddress());
+		for (const ButtonCase& c : ButtonCases())
+			ASSERT_TRUE(commons_test::ClickAndWait(CentreOf(Button(c.nID)))) << c.name;
+		EXPECT_EQ(L"", TheRecord().Calls());
+		EXPECT_EQ(0, TheRecord().nLive);
+		m_pView->DestroyWindow();
+		m_pView.reset();
+	}
+}
+
 // With the lobby's control container manager installed, as the application does, the IE
 // view's browser gets the lobby's control site with its document host handler, from the start
 // and after a failed WebView2 start.
