@@ -32,6 +32,7 @@ set(AFX_WINDOW_SOURCES
   ${CMAKE_CURRENT_SOURCE_DIR}/src/ole/occmgr.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/ole/occcont.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/ole/occsite.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/src/ole/htmlview.cpp
 )
 set(AFXMAIN_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/src/main/winmain.cpp)
 

@@ -95,3 +95,12 @@ kivo_add_test(afx_ole_test
     ${CMAKE_CURRENT_SOURCE_DIR}/ole/interface_map_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/ole/variant_test.cpp
   LIBS Afx ole32 oleaut32 uuid)
+
+# The web browser view over a stand-in browser registered for the process, and over the
+# system's own browser control.
+kivo_add_test(afx_html_test
+  SOURCES
+    ${CMAKE_CURRENT_SOURCE_DIR}/html/html_view_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/ole/browser_stand_in.cpp
+  LIBS Afx ole32 oleaut32 uuid)
+target_include_directories(afx_html_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/ole)
