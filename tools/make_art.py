@@ -1114,6 +1114,38 @@ def lobby_download_row():
     return img
 
 
+def lobby_app_icon(folder, root):
+    """The program's icon group 128 (lobby.ico, 32 x 32 and 16 x 16): a rounded blue square
+    with a white card pip, the window class icon of the lobby's main window."""
+    img = Image.new("RGBA", (32, 32), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    d.rounded_rectangle([1, 1, 30, 30], radius=6, fill=(40, 110, 190, 255), outline=(20, 60, 120, 255))
+    d.polygon([(16, 6), (25, 16), (16, 26), (7, 16)], fill=(255, 255, 255, 255))
+    # Each size as a 32-bit bitmap with its mask (the form every system's icon loader reads).
+    entries = []
+    for size in (32, 16):
+        im = img.resize((size, size), Image.LANCZOS) if size != 32 else img
+        rows = []
+        for y in range(size - 1, -1, -1):
+            rows.append(b"".join(struct.pack("<BBBB", b, g, r, a)
+                                 for r, g, b, a in (im.getpixel((x, y)) for x in range(size))))
+        mask_row = ((size + 31) // 32) * 4
+        mask = bytes(mask_row * size)
+        header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, 0, 0, 0, 0, 0)
+        entries.append((size, header + b"".join(rows) + mask))
+    data = struct.pack("<HHH", 0, 1, len(entries))
+    offset = 6 + 16 * len(entries)
+    for size, body in entries:
+        data += struct.pack("<BBBBHHII", size, size, 0, 0, 1, 32, len(body), offset)
+        offset += len(body)
+    data += b"".join(body for _, body in entries)
+    path = os.path.join(root, folder, "lobby.ico")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+    return path
+
+
 def make_lobby(root):
     folder = "lobby/res"
     out = []
@@ -1182,6 +1214,7 @@ def make_lobby(root):
     line = Image.new("RGBA", (35, 52), (0, 0, 0, 0))
     ImageDraw.Draw(line).rectangle([16, 2, 18, 49], fill=(200, 200, 200, 255))
     out.append(save(line, folder, "match_line.png", root))
+    out.append(lobby_app_icon(folder, root))
     return out
 
 
