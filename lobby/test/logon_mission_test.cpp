@@ -10,6 +10,7 @@
 #include <FieldText.h>
 #include <gtest/gtest.h>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <wincrypt.h>
@@ -186,6 +187,7 @@ public:
 	bool RunMatrixCard(DWORD dwCardSeed) override
 	{
 		m_Seeds.push_back(dwCardSeed);
+		if (m_WhileModal) m_WhileModal();
 		return m_bMatrixAnswer;
 	}
 	bool RunPassPortID(WCHAR szPassPortID[LEN_PASS_PORT_ID]) override
@@ -208,6 +210,7 @@ public:
 	std::vector<Message> m_Messages;
 	int m_nYesNoAnswer = IDNO;
 	bool m_bMatrixAnswer = true;
+	std::function<void()> m_WhileModal;   // runs inside the modal verification
 	std::vector<DWORD> m_Seeds;
 	bool m_bIdentityAnswer = true;
 	std::wstring m_strIdentity = IDENTITY_W;
@@ -809,6 +812,20 @@ TEST_F(LogonMissionTest, CutAfterTheAnswerDoesNotSignInAgainElsewhere)
 	ASSERT_TRUE(Logon());
 	ExpectUsableAfter(CONNECTION_LOST);
 	EXPECT_EQ(1u, Received(GP_SUB_LOGON_ACCOUNTS).size()) << "one logon on the wire";
+}
+
+TEST_F(LogonMissionTest, ConnectionLostAtTheMatrixCard)
+{
+	// The server closes right after the card seed, whichever server of the order the logon
+	// goes on with; the player answers each card meanwhile.
+	m_Store.strVerify = "\"matrix\"";
+	m_Store.nFaultSub = GP_SUB_MATRIX_CARD;
+	m_Store.strFaultKind = "then_close";
+	WriteStore();
+	m_Host.m_WhileModal = [&] { mission_test::PumpUntil([&] { return TraceHas(L"连接关闭 reason="); }, 2000); };
+	ASSERT_TRUE(Logon());
+	EXPECT_FALSE(m_Host.m_Seeds.empty());
+	ExpectUsableAfter(CONNECTION_LOST);
 }
 
 TEST_F(LogonMissionTest, WrongSizeRecordsAreIgnored)

@@ -65,7 +65,8 @@ Each PORT (on 127.0.0.1) plays one scenario with every connection it accepts:
                      e-mail code request (10) gets 110. A request of a wrong size closes the
                      connection. The fault applies to the answer of sub SUB: "close" closes
                      instead, "silent" sends nothing, "short" and "long" send it one byte short
-                     or long. Passwords are digests only and never logged.
+                     or long, "then_close" sends it and closes. Passwords are digests only and
+                     never logged.
 
 Every packet received is logged to STATE/packets.log as
     PORT CONN recv main=M sub=S size=N
@@ -520,6 +521,9 @@ class LogonConnection:
         elif kind == "long":
             data = data + b"\0"
         self.c.send(LOGON_MAIN, sub, data)
+        if kind == "then_close":
+            self.c.note("logon fault then_close sub=%d" % sub)
+            return False
         return True
 
     def find(self, store, sub, body):
