@@ -85,6 +85,7 @@ struct Store
 	int nFaultSub = 0;
 	std::string strFaultKind;
 	int nCloseDelay = 0;
+	std::string strCodeRefuse = "";        // {"code": C, "text": T} or empty
 
 	std::string Json() const
 	{
@@ -99,6 +100,7 @@ struct Store
 		s << "}], \"email_codes\": {\"" << Utf8(EMAIL) << "\": \"" << EMAIL_CODE << "\"}, \"card_seed\": " << MATRIX_SEED
 		  << ", \"close_delay\": " << nCloseDelay << ", \"finish_value\": 9";
 		if (!strUpdate.empty()) s << ", \"update\": " << strUpdate;
+		if (!strCodeRefuse.empty()) s << ", \"code_refuse\": " << strCodeRefuse;
 		if (nFaultSub != 0) s << ", \"fault\": {\"sub\": " << nFaultSub << ", \"kind\": \"" << strFaultKind << "\"}";
 		s << "}";
 		return s.str();
@@ -692,6 +694,7 @@ TEST_F(LogonMissionTest, UpdateNotices)
 		{ "must update", "{\"must\": 1, \"advise\": 0}", IDNO, false, 1, false },
 		{ "advised, accepted", "{\"must\": 0, \"advise\": 1}", IDYES, true, 1, false },
 		{ "advised, declined", "{\"must\": 0, \"advise\": 1}", IDNO, true, 0, true },
+		{ "notice asking for nothing", "{\"must\": 0, \"advise\": 0, \"always\": 1}", IDYES, false, 0, false },
 	};
 	for (const Case& c : Cases)
 	{
@@ -880,6 +883,23 @@ TEST_F(LogonMissionTest, EmailCodeRequest)
 	}
 	EXPECT_EQ(2u, Received(GP_SUB_REQUEST_EMAIL_CODE).size());
 	for (const LoggedPacket& p : Received(GP_SUB_REQUEST_EMAIL_CODE)) EXPECT_EQ(200, p.nSize);
+}
+
+TEST_F(LogonMissionTest, EmailCodeRefusedRestoresTheCodeButton)
+{
+	m_Store.strCodeRefuse = "{\"code\": 9, \"text\": \"请求过于频繁！\"}";
+	WriteStore();
+	ASSERT_TRUE(m_pMission->PerformRequestEmailCode());
+	ASSERT_TRUE(mission_test::PumpUntil([&] { return Dialog().m_nCodeResults > 0 && !m_pMission->GetActiveStatus(); }));
+	EXPECT_FALSE(Dialog().m_bCodeSent);
+	ASSERT_FALSE(m_Host.m_Messages.empty());
+	EXPECT_EQ(L"请求过于频繁！", m_Host.m_Messages.back().strText);
+	// The next request goes out.
+	m_Store.strCodeRefuse.clear();
+	WriteStore();
+	ASSERT_TRUE(m_pMission->PerformRequestEmailCode());
+	ASSERT_TRUE(mission_test::PumpUntil([&] { return Dialog().m_nCodeResults > 1 && !m_pMission->GetActiveStatus(); }));
+	EXPECT_TRUE(Dialog().m_bCodeSent);
 }
 
 TEST_F(LogonMissionTest, SecretsStayOutOfTraceLogAndClearRegistry)

@@ -53,16 +53,19 @@ Each PORT (on 127.0.0.1) plays one scenario with every connection it accepts:
                                       "verify": ["matrix", "identity"], "identity": I,
                                       "refuse": {"code": C, "text": TEXT}}],
                         "email_codes": {"E": CODE}, "card_seed": SEED,
-                        "update": {"must": 0 or 1, "advise": 0 or 1},
+                        "update": {"must": 0 or 1, "advise": 0 or 1, "always": 0 or 1},
+                        "code_refuse": {"code": C, "text": TEXT},
                         "close_delay": D, "finish_value": V,
                         "fault": {"sub": SUB, "kind": KIND}}
                      It answers a logon by game id (1), account (2) or e-mail and code (11)
                      with the refusals (101), the matrix card (103, passed by the request sent
                      again with flags 0) and the identity number (106, passed by a request with
                      the account's number), the update notice (200: "must" always, "advise"
-                     while the request carries flag 2), then the success (100 with the blocks
+                     while the request carries flag 2, "always" to every first request), then
+                     the success (100 with the blocks
                      of signature, pass token and bind-e-mail flag) and the finish (102); an
-                     e-mail code request (10) gets 110. A request of a wrong size closes the
+                     e-mail code request (10) gets 110, or 101 with "code_refuse". A request of
+                     a wrong size closes the
                      connection. The fault applies to the answer of sub SUB: "close" closes
                      instead, "silent" sends nothing, "short" and "long" send it one byte short
                      or long, "then_close" sends it and closes. Passwords are digests only and
@@ -544,6 +547,9 @@ class LogonConnection:
             self.c.note("logon refused sub=%d size=%d" % (sub, len(body)))
             return False
         if sub == 10:
+            if store.get("code_refuse"):
+                refuse = store["code_refuse"]
+                return self.answer(101, bank_operate(refuse.get("code", 1), refuse.get("text", "")))
             email = bank_text(body[70:200]).lower()
             known = email in {k.lower() for k in store.get("email_codes", {})}
             if known:
@@ -555,7 +561,7 @@ class LogonConnection:
         elif sub == 1:
             flags, identity_flag, identity = body[140], body[141], bank_text(body[142:180])
         update = store.get("update") or {}
-        if flags & 1 and (update.get("must") or (update.get("advise") and flags & 2)):
+        if flags & 1 and (update.get("must") or update.get("always") or (update.get("advise") and flags & 2)):
             return self.answer(200, bytes([1 if update.get("must") else 0,
                                            1 if update.get("advise") else 0]) + bytes(4))
         user = self.find(store, sub, body)
