@@ -45,6 +45,19 @@ bool CPlatformEvent::RegisterEventWnd(HWND hWnd)
 	return true;
 }
 
+bool CPlatformEvent::UnRegisterEventWnd(HWND hWnd)
+{
+	for (INT_PTR i = 0; i < m_EventWndArray.GetCount(); i++)
+	{
+		if (m_EventWndArray[i].hWnd == hWnd)
+		{
+			m_EventWndArray.RemoveAt(i);
+			return true;
+		}
+	}
+	return false;
+}
+
 VOID CPlatformEvent::PostPlatformEvent(WORD wEventID, LPARAM lParam)
 {
 	RemoveDeadWindows();

@@ -6,7 +6,7 @@
 #include <windows.h>
 #include <QXArray.h>
 
-#define WM_PLATFORM_EVENT       (WM_USER + 1000)   // 2024
+#define WM_PLATFORM_EVENT       2024   // WM_USER + 1000
 
 // Event numbers (wParam).
 #define EVENT_USER_LOGON        1    // logon finished (sent)
@@ -24,6 +24,9 @@ public:
 	// False for a handle that is no window or that is registered already; else the window is
 	// added at the end of the list.
 	bool RegisterEventWnd(HWND hWnd);
+	// Takes the window out of the list (a window that goes before the lobby ends, such as a
+	// room's view); false when it is not registered.
+	bool UnRegisterEventWnd(HWND hWnd);
 	// To every registered window that still lives, in registration order.
 	VOID PostPlatformEvent(WORD wEventID, LPARAM lParam);
 	// As PostPlatformEvent with SendMessage: returns once every window has handled the event.

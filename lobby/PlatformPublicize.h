@@ -15,6 +15,8 @@ public:
 
 	// PUBLICIZE_NO_BORDER: none. Repaints the pane (without erasing) when it exists.
 	VOID SetBorderColor(COLORREF crBorder);
+	// The name the main frame calls it by.
+	VOID SetBoradColor(COLORREF crBorder) { SetBorderColor(crBorder); }
 	// The local page shown after a failure; an empty path or NULL: none. At most 259 characters
 	// are kept.
 	VOID SetLocalFilePath(LPCTSTR pszLocalFile);

@@ -49,6 +49,7 @@ public:
 		ScreenToClient(&rc);
 		return rc;
 	}
+	bool LocalTried() const { return m_bLocalTried; }
 	CRect PlaceForBrowser()
 	{
 		CRect rc;
@@ -347,6 +348,47 @@ TEST_F(BrowserHost, BannerOnTheDisplay)
 	EXPECT_TRUE(bDrawn);
 	EXPECT_EQ(shown.At(299, 179), RGB(200, 30, 30));
 	EXPECT_NE(shown.At(150, 90), RGB(255, 255, 255));
+}
+
+// The system's own WebBrowser control under the lobby's site: a page that cannot be reached
+// (a refused connection) ends in the error status, the local page is tried once, and the pane
+// settles: either the local page is shown or, when that fails as well, the error picture stays.
+TEST(SystemBrowser, RefusedPageFallsBackOnceAndSettles)
+{
+	Resources();
+	ASSERT_TRUE(SUCCEEDED(::OleInitialize(NULL)));
+	CImpIDispatch external;
+	CCustomOccManager manager;
+	CCustomControlSite::SetExternalDispatch(&external);
+	AfxEnableControlContainer(&manager);
+	{
+		wchar_t szLocal[MAX_PATH];
+		lstrcpyW(szLocal, (ProgramFolder() + L"banner_local.html").c_str());
+		ASSERT_TRUE(WriteText(szLocal, "<html><body style='background:#0a0'>local</body></html>"));
+		Host host;
+		TestBanner banner;
+		banner.SetLocalFilePath(szLocal);
+		ASSERT_TRUE(banner.Create(NULL, NULL, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
+			CRect(20, 20, 320, 200), &host, 300));
+		banner.Navigate(L"http://127.0.0.1:1/Ads/Platform.aspx");
+		if (banner.GetWebBrowser()->GetSafeHwnd() == NULL)
+			GTEST_SKIP() << "the system's WebBrowser control is not there";
+		EXPECT_NE(dynamic_cast<CCustomControlSite*>(banner.GetWebBrowser()->GetOleControlSite()), nullptr);
+		bool bSettled = kivo_test::PumpUntil([&] {
+			return banner.LocalTried()
+				&& ((banner.GetBrowserStatus() == BROWSER_STATUS_ERROR && !banner.IsShowingLocalPage())
+					|| (banner.GetBrowserStatus() == BROWSER_STATUS_FINISH && banner.IsShowingLocalPage()));
+		}, 20000);
+		EXPECT_TRUE(bSettled) << "status " << (int)banner.GetBrowserStatus();
+		if (banner.GetBrowserStatus() == BROWSER_STATUS_ERROR)
+			EXPECT_EQ(banner.BrowserRect(), CRect(0, 0, 0, 0));
+		else
+			EXPECT_EQ(banner.BrowserRect(), CRect(0, 0, 300, 180));
+		::DeleteFileW(szLocal);
+	}
+	AfxEnableControlContainer(NULL);
+	CCustomControlSite::SetExternalDispatch(NULL);
+	::OleUninitialize();
 }
 
 } // namespace

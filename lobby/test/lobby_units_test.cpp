@@ -94,26 +94,34 @@ TEST(PlatformEvents, DeliveryOrderAndDestroyedWindows)
 		const char* pszName;
 		bool bPost;
 		bool bDestroyMiddle;
+		bool bRemoveFirst;
 		std::vector<std::wstring> expected;
 	};
 	const Case cases[] = {
-		{ "send to all", false, false, { L"a", L"b", L"c" } },
-		{ "post to all", true, false, { L"a", L"b", L"c" } },
-		{ "send, middle destroyed", false, true, { L"a", L"c" } },
-		{ "post, middle destroyed", true, true, { L"a", L"c" } },
+		{ "send to all", false, false, false, { L"a", L"b", L"c" } },
+		{ "post to all", true, false, false, { L"a", L"b", L"c" } },
+		{ "send, middle destroyed", false, true, false, { L"a", L"c" } },
+		{ "post, middle destroyed", true, true, false, { L"a", L"c" } },
+		{ "send, first removed", false, false, true, { L"b", L"c" } },
+		{ "post, first removed, middle destroyed", true, true, true, { L"c" } },
 	};
 	for (const Case& c : cases)
 	{
 		SCOPED_TRACE(c.pszName);
 		CPlatformEvent events;
 		EventLog log;
-		EventWindow a(log, L"a"), b(log, L"b"), cw(log, L"c");
-		// Registered out of creation order: the order of registration counts.
+		EventWindow cw(log, L"c"), b(log, L"b"), a(log, L"a");
+		// Registered in another order than made: the order of registration counts.
 		ASSERT_TRUE(events.RegisterEventWnd(a.hWnd()));
 		ASSERT_TRUE(events.RegisterEventWnd(b.hWnd()));
 		ASSERT_TRUE(events.RegisterEventWnd(cw.hWnd()));
 		if (c.bDestroyMiddle)
 			b.Destroy();
+		if (c.bRemoveFirst)
+		{
+			EXPECT_TRUE(events.UnRegisterEventWnd(a.hWnd()));
+			EXPECT_FALSE(events.UnRegisterEventWnd(a.hWnd()));
+		}
 		if (c.bPost)
 		{
 			events.PostPlatformEvent(EVENT_DOWN_LOAD_FINISH, MAKELONG(7, 3));
