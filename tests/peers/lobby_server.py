@@ -44,6 +44,32 @@ Each PORT (on 127.0.0.1) plays one scenario with every connection it accepts:
                      request of sub SUB: "close" closes without an answer, "silent" answers
                      nothing and keeps the connection, "short" and "long" send each answer
                      record one byte short or long.
+  logon:STORE        the logon of main command 1 from the account store STORE (JSON, read
+                     again for every request; a relative name is read in --dir):
+                       {"accounts": [{"user_id": U, "game_id": G, "account": A, "email": E,
+                                      "password": DIGEST, "nickname": N, "face_id": F,
+                                      "score": S, "bank": B, "gender": X, "moor": M,
+                                      "underwrite": W, "pass_token": T, "bind_email": 0 or 1,
+                                      "verify": ["matrix", "identity"], "identity": I,
+                                      "refuse": {"code": C, "text": TEXT}}],
+                        "email_codes": {"E": CODE}, "card_seed": SEED,
+                        "update": {"must": 0 or 1, "advise": 0 or 1, "always": 0 or 1},
+                        "code_refuse": {"code": C, "text": TEXT},
+                        "close_delay": D, "finish_value": V,
+                        "fault": {"sub": SUB, "kind": KIND}}
+                     It answers a logon by game id (1), account (2) or e-mail and code (11)
+                     with the refusals (101), the matrix card (103, passed by the request sent
+                     again with flags 0) and the identity number (106, passed by a request with
+                     the account's number), the update notice (200: "must" always, "advise"
+                     while the request carries flag 2, "always" to every first request), then
+                     the success (100 with the blocks
+                     of signature, pass token and bind-e-mail flag) and the finish (102); an
+                     e-mail code request (10) gets 110, or 101 with "code_refuse". A request of
+                     a wrong size closes the
+                     connection. The fault applies to the answer of sub SUB: "close" closes
+                     instead, "silent" sends nothing, "short" and "long" send it one byte short
+                     or long, "then_close" sends it and closes. Passwords are digests only and
+                     never logged.
 
 Every packet received is logged to STATE/packets.log as
     PORT CONN recv main=M sub=S size=N
@@ -196,6 +222,8 @@ def play(name, args, c):
             pass
     elif name == "bank":
         bank_play(args, c)
+    elif name == "logon":
+        logon_play(args, c)
     else:
         raise ValueError("unknown scenario " + name)
 
@@ -442,6 +470,143 @@ def bank_play(args, c):
             return
 
 
+# ---------------------------------------------------------------------------------------------
+# The logon of main command 1: an account store in a JSON file, several requests to a
+# connection (a verification step's request comes again on the same one).
+
+LOGON = {"dir": "."}
+LOGON_MAIN = 1
+LOGON_REQUEST_SIZES = {1: 180, 2: 240, 10: 200, 11: 215}
+LOGON_NOT_FOUND = "帐号不存在或者密码输入有误，请查证后再次尝试登录！"
+LOGON_BAD_CODE = "邮箱验证码错误，请重新获取验证码！"
+LOGON_BAD_IDENTITY = "身份证号码错误，请重新输入！"
+
+
+def logon_success(user):
+    """CMD_GP_LogonSuccess (241 bytes) and its typed blocks."""
+    fixed = (struct.pack("<HIIIIIII", user.get("face_id", 0), user.get("user_id", 0),
+                         user.get("game_id", 0), 0, user.get("custom_face", 0),
+                         user.get("value3", 0), user.get("value1", 0), user.get("value2", 0))
+             + struct.pack("<qqBB", user.get("score", 0), user.get("bank", 0),
+                           user.get("gender", 1), user.get("moor", 1))
+             + bank_field(user.get("account", ""), 32) + bank_field(user.get("nickname", ""), 32)
+             + bytes(64) + bytes([1 if user.get("load_words") else 0]))
+    blocks = b""
+    for kind, key in ((3, "underwrite"), (10, "pass_token")):
+        if user.get(key) is not None:
+            data = (user[key] + "\0").encode("utf-16-le")
+            blocks += struct.pack("<HH", len(data), kind) + data
+    if user.get("bind_email") is not None:
+        blocks += struct.pack("<HH", 1, 11) + bytes([user["bind_email"]])
+    return fixed + blocks
+
+
+class LogonConnection:
+    """The answers of one logon connection; the fault of the store shapes them."""
+
+    def __init__(self, c, path):
+        self.c = c
+        self.path = path
+        self.fault = None
+        self.passed = set()       # verification steps passed on this connection
+
+    def answer(self, sub, data):
+        """False when the fault closes the connection instead."""
+        kind = self.fault.get("kind") if self.fault and self.fault.get("sub") == sub else None
+        if kind == "close":
+            self.c.note("logon fault close sub=%d" % sub)
+            return False
+        if kind == "silent":
+            self.c.note("logon fault silent sub=%d" % sub)
+            return True
+        if kind == "short":
+            data = data[:-1]
+        elif kind == "long":
+            data = data + b"\0"
+        self.c.send(LOGON_MAIN, sub, data)
+        if kind == "then_close":
+            self.c.note("logon fault then_close sub=%d" % sub)
+            return False
+        return True
+
+    def find(self, store, sub, body):
+        for user in store.get("accounts", []):
+            if sub == 2 and bank_text(body[136:200]) == user.get("account"):
+                return user
+            if sub == 1 and struct.unpack_from("<I", body, 70)[0] == user.get("game_id"):
+                return user
+            if sub == 11 and bank_text(body[70:200]).lower() == str(user.get("email", "")).lower():
+                return user
+        return None
+
+    def handle(self, sub, body):
+        with BANK_LOCK:
+            store = bank_load(self.path)
+        self.fault = store.get("fault")
+        if LOGON_REQUEST_SIZES.get(sub) != len(body):
+            self.c.note("logon refused sub=%d size=%d" % (sub, len(body)))
+            return False
+        if sub == 10:
+            if store.get("code_refuse"):
+                refuse = store["code_refuse"]
+                return self.answer(101, bank_operate(refuse.get("code", 1), refuse.get("text", "")))
+            email = bank_text(body[70:200]).lower()
+            known = email in {k.lower() for k in store.get("email_codes", {})}
+            if known:
+                return self.answer(110, bank_operate(0, "验证码已发送到您的邮箱，请查收！"))
+            return self.answer(110, bank_operate(1, "该邮箱尚未绑定任何帐号！"))
+        flags, identity_flag, identity = 0, 0, ""
+        if sub == 2:
+            flags, identity_flag, identity = body[200], body[201], bank_text(body[202:240])
+        elif sub == 1:
+            flags, identity_flag, identity = body[140], body[141], bank_text(body[142:180])
+        update = store.get("update") or {}
+        if flags & 1 and (update.get("must") or update.get("always") or (update.get("advise") and flags & 2)):
+            return self.answer(200, bytes([1 if update.get("must") else 0,
+                                           1 if update.get("advise") else 0]) + bytes(4))
+        user = self.find(store, sub, body)
+        if user is None:
+            return self.answer(101, bank_operate(1, LOGON_NOT_FOUND))
+        if sub == 11:
+            codes = {k.lower(): v for k, v in store.get("email_codes", {}).items()}
+            if bank_text(body[200:214]) != codes.get(str(user.get("email", "")).lower()):
+                return self.answer(101, bank_operate(4, LOGON_BAD_CODE))
+        elif bank_digest(body[70:136] if sub == 2 else body[74:140]) != str(user.get("password", "")).upper():
+            return self.answer(101, bank_operate(3, LOGON_NOT_FOUND))
+        if user.get("refuse"):
+            refuse = user["refuse"]
+            return self.answer(101, bank_operate(refuse.get("code", 1), refuse.get("text", "")))
+        verify = user.get("verify", [])
+        if flags == 0 and "matrix" in verify and "matrix_asked" in self.passed:
+            self.passed.add("matrix")
+        if "matrix" in verify and "matrix" not in self.passed:
+            self.passed.add("matrix_asked")
+            return self.answer(103, struct.pack("<I", store.get("card_seed", 0)))
+        if "identity" in verify and "identity" not in self.passed:
+            if identity_flag != 1:
+                return self.answer(106, b"")
+            if identity != user.get("identity"):
+                return self.answer(101, bank_operate(5, LOGON_BAD_IDENTITY))
+            self.passed.add("identity")
+        if not self.answer(100, logon_success(user)):
+            return False
+        return self.answer(102, struct.pack("<HH", store.get("close_delay", 0), store.get("finish_value", 0)))
+
+
+def logon_play(args, c):
+    """Scenario logon:STORE: answers the logon requests of one connection until the client
+    closes it."""
+    name = args[0] if args else "logon_store.json"
+    path = name if os.path.isabs(name) else os.path.join(LOGON["dir"], name)
+    lc = LogonConnection(c, path)
+    for main, sub, body in c.packets():
+        if main != LOGON_MAIN:
+            c.note("logon ignored main=%d sub=%d" % (main, sub))
+            continue
+        if not lc.handle(sub, body):
+            return
+
+
 def serve(port, scenario, ending):
     parts = scenario.split(":")
     name, args = parts[0], parts[1:]
@@ -509,6 +674,7 @@ def run(args):
     os.makedirs(state, exist_ok=True)
     LOG = open(os.path.join(state, "packets.log"), "a")
     BANK["dir"] = state
+    LOGON["dir"] = state
     ending = threading.Event()
 
     def stop(signum, frame):
