@@ -122,7 +122,7 @@ BOOL CPlatformFrame::CreatePlatformFrame()
 		if (!AfxRegisterClass(&WndClass)) return FALSE;
 	}
 	return CFrameWnd::Create(PLATFORM_CLASS, PLATFORM_TITLE,
-		WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, CRect(0, 0, LESS_WIDTH, LESS_HEIGHT));
+		WS_POPUP | WS_SYSMENU | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, CRect(0, 0, LESS_WIDTH, LESS_HEIGHT));
 }
 
 BOOL CPlatformFrame::PreCreateWindow(CREATESTRUCT& cs)
@@ -157,7 +157,7 @@ int CPlatformFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
 	m_PlazaViewItem.Create(IDD_PLAZA_VIEW, this);
 	m_ServerListView.Create(WS_CHILD | WS_VISIBLE, rcEmpty, this, IDC_SERVER_LIST);
 	m_SkinSplitter.Create(NULL, NULL, WS_CHILD | WS_VISIBLE, rcEmpty, this, IDC_SPLITTER);
-	m_WndViewItemCtrl.Create(NULL, NULL, dwChild, rcEmpty, this, IDC_VIEW_ITEM_CTRL);
+	m_WndViewItemCtrl.CreateStrip(dwChild, this, IDC_VIEW_ITEM_CTRL);
 	m_WndUserInfoCtrl.Create(NULL, NULL, dwChild, rcEmpty, this, IDC_USER_INFO_CTRL);
 	m_PlatformPublicize.Create(NULL, NULL, dwChild, rcEmpty, this, IDC_PLATFORM_PUBLICIZE);
 

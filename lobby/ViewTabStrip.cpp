@@ -51,6 +51,12 @@ CWndViewItemCtrl::~CWndViewItemCtrl()
 	if (m_pWndViewItemCtrl == this) m_pWndViewItemCtrl = NULL;
 }
 
+BOOL CWndViewItemCtrl::CreateStrip(DWORD dwStyle, CWnd* pParentWnd, UINT nID)
+{
+	return CWnd::Create(AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursorW(NULL, IDC_ARROW)), NULL, dwStyle,
+		CRect(0, 0, 0, 0), pParentWnd, nID);
+}
+
 CWnd* CWndViewItemCtrl::GetItemView(INT_PTR nIndex) const
 {
 	if (nIndex < 0 || nIndex >= m_ViewItemArray.GetCount()) return NULL;

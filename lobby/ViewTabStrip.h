@@ -34,6 +34,9 @@ public:
 	virtual ~CWndViewItemCtrl();
 	static CWndViewItemCtrl* GetInstance() { return m_pWndViewItemCtrl; }
 
+	// The strip's window, of a class that reports double clicks.
+	BOOL CreateStrip(DWORD dwStyle, CWnd* pParentWnd, UINT nID);
+
 	VOID SetViewItemEvent(IViewItemEvent* pIViewItemEvent) { m_pIViewItemEvent = pIViewItemEvent; }
 	VOID SetImageList(CImageList* pImageList) { m_pImageList = pImageList; }
 

@@ -1017,12 +1017,14 @@ def lobby_frame_art(root):
         if h == 27:
             ImageDraw.Draw(img).line([(0, 26), (w - 1, 26)], fill=EDGE)
         out.append(save(img, folder, "frame_view_%d.bmp" % number, root))
-    for number, colour in ((367, (230, 120, 30)), (416, (250, 230, 120))):
+    for number, colour in ((367, (230, 120, 30)), (416, (250, 230, 120)), (128, (60, 120, 200))):
         icon = Image.new("RGBA", (32, 32), (0, 0, 0, 0))
         d = ImageDraw.Draw(icon)
         d.rounded_rectangle([2, 6, 29, 25], radius=5, fill=colour + (255,), outline=(90, 60, 20, 255))
         d.polygon([(8, 25), (8, 31), (15, 25)], fill=colour + (255,))
-        path = os.path.join(root, folder, "tray_flash_%d.ico" % number)
+        # 128 stands in for the program's icon in the frame's tests.
+        name = "tray_flash_%d.ico" % number if number != 128 else "frame_test_icon_128.ico"
+        path = os.path.join(root, folder, name)
         icon.save(path, format="ICO", sizes=[(16, 16), (32, 32)])
         out.append(path)
     hand = Image.new("RGBA", (32, 32), (0, 0, 0, 0))

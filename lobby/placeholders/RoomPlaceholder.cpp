@@ -1,6 +1,6 @@
+#include "../PlatformFrame.h"
 #include "RoomPlaceholder.h"
 #include "GameListPlaceholder.h"
-#include "../ViewTabStrip.h"
 
 LPCWSTR CServerViewItem::s_pszStartFailure = NULL;
 int CServerViewItem::s_nLiveRooms = 0;
@@ -64,6 +64,16 @@ BOOL CServerViewItem::OnEraseBkgnd(CDC* pDC)
 }
 
 void CServerViewItem::PostNcDestroy() { delete this; }
+
+BOOL CServerViewItem::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+	if (LOWORD(wParam) == IDM_CLOSE_VIEW_ITEM && CPlatformFrame::GetInstance() != NULL)
+	{
+		CPlatformFrame::GetInstance()->DeleteServerViewItem(this);
+		return TRUE;
+	}
+	return CWnd::OnCommand(wParam, lParam);
+}
 
 BOOL CDlgWhisper::CreateWhisper(LPCTSTR pszTitle)
 {

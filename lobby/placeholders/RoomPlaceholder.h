@@ -56,6 +56,8 @@ public:
 
 protected:
 	virtual void PostNcDestroy();
+	// The room's close command (its tab's double click): the frame closes the room.
+	virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
 	afx_msg BOOL OnEraseBkgnd(CDC* pDC);
 	DECLARE_MESSAGE_MAP()
 
