@@ -180,7 +180,7 @@ int CPlatformFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
 	m_btGameList.SetButtonImage(217, L"BT_GAME_LIST_HIDE", hInstance, true, false);
 
 	m_SkinSplitter.SetSplitterEvent(this);
-	m_SkinSplitter.SetSplitterColor(RGB(255, 226, 224));
+	m_SkinSplitter.SetSplitterColor(RGB(224, 226, 255));
 	m_SkinSplitter.SetSplitterType(SplitterType_Vor);
 
 	m_ServerListView.InitServerTreeView();

@@ -466,6 +466,8 @@ TEST_F(FrameTest, PictureOfTheWholeFrame)
 	EXPECT_GT(nLogoPixels, 50);
 	// The plaza tab is drawn in the active row of the tab bitmap: not the band's colour.
 	EXPECT_NE(Picture.At(260, 100), Picture.At(14 + 60, 92 + 20));
+	// The splitter's bar: the light blue (red 224, green 226, blue 255) in the skin's hue.
+	EXPECT_EQ(CSkinRenderManager::GetInstance()->RenderColor(RGB(224, 226, 255)), Picture.At(289, 300));
 	// The game list's frame stands between the panel and the tree.
 	EXPECT_NE(Picture.At(100, 150), Picture.At(10, 226));
 }
