@@ -655,6 +655,16 @@ def commons_chat_bar_button(kind):
     return skin_strip(16, 16, glyph=glyph)
 
 
+def commons_web_loading_art(folder, root):
+    """The web pane's loading animation (PNG, drawn as it is): "WEB_LOAD_LINE_1", the track,
+    180 x 10, light grey with a darker edge; "WEB_LOAD_LINE_2", the moving bar, 60 x 10, one
+    flat blue, both fully opaque (the pane's tests read these exact colours)."""
+    track = Image.new("RGBA", (180, 10), (220, 220, 220, 255))
+    ImageDraw.Draw(track).rectangle([0, 0, 179, 9], outline=(180, 180, 180, 255))
+    bar = Image.new("RGBA", (60, 10), (40, 150, 230, 255))
+    return [save(track, folder, "web_load_line_1.png", root), save(bar, folder, "web_load_line_2.png", root)]
+
+
 def make_commons(root):
     folder = "libs/commons/res"
     out = []
@@ -678,6 +688,7 @@ def make_commons(root):
     out.append(save(commons_experience(), folder, "user_experience.png", root))
     out.append(save(commons_chat_bar_button("history"), folder, "chat_history_2005.bmp", root))
     out.append(save(commons_chat_bar_button("close"), folder, "chat_close_2006.bmp", root))
+    out.extend(commons_web_loading_art(folder, root))
     return out
 
 
@@ -1039,6 +1050,36 @@ def lobby_frame_art(root):
     open(path, "wb").write(bytes(data))
     out.append(path)
     return out
+def lobby_app_icon(folder, root):
+    """The program's icon group 128 (lobby.ico, 32 x 32 and 16 x 16): a rounded blue square
+    with a white card pip, the window class icon of the lobby's main window."""
+    img = Image.new("RGBA", (32, 32), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    d.rounded_rectangle([1, 1, 30, 30], radius=6, fill=(40, 110, 190, 255), outline=(20, 60, 120, 255))
+    d.polygon([(16, 6), (25, 16), (16, 26), (7, 16)], fill=(255, 255, 255, 255))
+    # Each size as a 32-bit bitmap with its mask (the form every system's icon loader reads).
+    entries = []
+    for size in (32, 16):
+        im = img.resize((size, size), Image.LANCZOS) if size != 32 else img
+        rows = []
+        for y in range(size - 1, -1, -1):
+            rows.append(b"".join(struct.pack("<BBBB", b, g, r, a)
+                                 for r, g, b, a in (im.getpixel((x, y)) for x in range(size))))
+        mask_row = ((size + 31) // 32) * 4
+        mask = bytes(mask_row * size)
+        header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, 0, 0, 0, 0, 0)
+        entries.append((size, header + b"".join(rows) + mask))
+    data = struct.pack("<HHH", 0, 1, len(entries))
+    offset = 6 + 16 * len(entries)
+    for size, body in entries:
+        data += struct.pack("<BBBBHHII", size, size, 0, 0, 1, 32, len(body), offset)
+        offset += len(body)
+    data += b"".join(body for _, body in entries)
+    path = os.path.join(root, folder, "lobby.ico")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+    return path
 
 
 def make_lobby(root):
@@ -1110,6 +1151,7 @@ def make_lobby(root):
     line = Image.new("RGBA", (35, 52), (0, 0, 0, 0))
     ImageDraw.Draw(line).rectangle([16, 2, 18, 49], fill=(200, 200, 200, 255))
     out.append(save(line, folder, "match_line.png", root))
+    out.append(lobby_app_icon(folder, root))
     return out
 
 

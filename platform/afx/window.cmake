@@ -25,6 +25,13 @@ set(AFX_WINDOW_SOURCES
   ${CMAKE_CURRENT_SOURCE_DIR}/src/window/listctrl.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/window/treectrl.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/window/richedit.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/src/ole/cmdtarget_com.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/src/ole/olexcept.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/src/ole/olevar.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/src/ole/oledisp.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/src/ole/occmgr.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/src/ole/occcont.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/src/ole/occsite.cpp
 )
 set(AFXMAIN_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/src/main/winmain.cpp)
 

@@ -4,6 +4,14 @@
 
 class CWnd;
 class CMenu;
+struct AFX_INTERFACEMAP;
+struct AFX_EVENTSINKMAP;
+struct AFX_EVENT;
+struct AFX_MODULE_STATE;
+AFX_API AFX_MODULE_STATE* AFXAPI AfxGetModuleState();
+
+// The code of OnCmdMsg for an event fired by an OLE control (pExtra: the AFX_EVENT).
+#define CN_EVENT ((UINT)(-2))
 
 class AFX_API CCmdTarget : public CObject
 {
@@ -31,6 +39,38 @@ protected:
 	BOOL DispatchMapEntry(AFX_MSGCALL& call, AFX_CMDHANDLERINFO* pHandlerInfo);
 
 	friend class CWnd;
+
+	// COM objects made of command targets (afxdisp.h): the reference count, the interfaces of
+	// the interface map and the control events of the event sink map.
+public:
+	// QueryInterface, AddRef and Release of the object's own interfaces. IID_IUnknown answers
+	// the first interface of the most derived map. When the last reference goes,
+	// OnFinalRelease runs (by default it deletes the object).
+	DWORD InternalQueryInterface(const void* iid, LPVOID* ppvObj);
+	DWORD InternalAddRef();
+	DWORD InternalRelease();
+	// The same through the controlling unknown when the object is aggregated.
+	DWORD ExternalQueryInterface(const void* iid, LPVOID* ppvObj);
+	DWORD ExternalAddRef();
+	DWORD ExternalRelease();
+	// The interface of the map for iid, without a reference; NULL when there is none.
+	LPUNKNOWN GetInterface(const void* iid);
+	LPUNKNOWN GetControllingUnknown();
+	virtual void OnFinalRelease();
+
+	// Calls the event sink map's handler of the control idCtrl for the event; FALSE when none
+	// answers (with pHandlerInfo it only tells whether there is one).
+	BOOL OnEvent(UINT idCtrl, AFX_EVENT* pEvent, AFX_CMDHANDLERINFO* pHandlerInfo);
+
+	long m_dwRef = 1;
+	LPUNKNOWN m_pOuterUnknown = NULL;       // the controlling unknown when aggregated
+	AFX_MODULE_STATE* m_pModuleState = AfxGetModuleState();
+
+protected:
+	static const AFX_INTERFACEMAP* PASCAL GetThisInterfaceMap();
+	virtual const AFX_INTERFACEMAP* GetInterfaceMap() const;
+	static const AFX_EVENTSINKMAP* PASCAL GetThisEventSinkMap();
+	virtual const AFX_EVENTSINKMAP* GetEventSinkMap() const;
 };
 
 // The state of one user-interface item of a command (a menu item, a control) while the command

@@ -21,6 +21,9 @@ class CListBox;
 class CFrameWnd;
 class CDataExchange;
 struct CCreateContext;
+class CFile;
+class COleControlSite;
+class COleControlContainer;
 
 // winuser.h makes GetNextWindow a macro, which would rename the member; the function form
 // stays available.
@@ -297,6 +300,29 @@ public:
 	HWND m_hWndOwner;     // owner set by SetOwner
 	UINT m_nFlags;        // WF_ flags
 	int m_nModalResult;   // the result of RunModalLoop
+
+	// OLE controls (afxocc.h; AfxEnableControlContainer first). CreateControl creates the
+	// control as a child of pParentWnd at rect, and this object gets the control's own window.
+	// FALSE when the class is not registered, the control fails, or containment is not enabled.
+	BOOL CreateControl(REFCLSID clsid, LPCTSTR pszWindowName, DWORD dwStyle, const RECT& rect,
+		CWnd* pParentWnd, UINT nID, CFile* pPersist = NULL, BOOL bStorage = FALSE,
+		BSTR bstrLicKey = NULL);
+	// The class by its program id ("Prog.Id") or its class id in braces.
+	BOOL CreateControl(LPCTSTR pszClass, LPCTSTR pszWindowName, DWORD dwStyle, const RECT& rect,
+		CWnd* pParentWnd, UINT nID, CFile* pPersist = NULL, BOOL bStorage = FALSE,
+		BSTR bstrLicKey = NULL);
+	// The control's IUnknown (no reference added), NULL when this is no control.
+	IUnknown* GetControlUnknown();
+	// Calls of the control's IDispatch, described in afxdisp.h (COleDispatchDriver). They
+	// throw COleException (E_UNEXPECTED when this is no control) or COleDispatchException.
+	void AFX_CDECL InvokeHelper(DISPID dwDispID, WORD wFlags, VARTYPE vtRet, void* pvRet,
+		const BYTE* pbParamInfo, ...);
+	void AFX_CDECL SetProperty(DISPID dwDispID, VARTYPE vtProp, ...);
+	void GetProperty(DISPID dwDispID, VARTYPE vtProp, void* pvProp) const;
+	COleControlSite* GetOleControlSite() const { return m_pCtrlSite; }
+
+	COleControlSite* m_pCtrlSite = NULL;       // the site when this window is an OLE control
+	COleControlContainer* m_pCtrlCont = NULL;  // the controls this window hosts
 
 protected:
 	// Default handlers of the window messages: they call Default(), except where noted.

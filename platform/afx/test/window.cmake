@@ -66,6 +66,18 @@ kivo_add_test(afx_richedit_test SOURCES ${AFX_WINDOW_TEST_DIR}/richedit_test.cpp
 kivo_add_test(afx_menu_test SOURCES ${AFX_WINDOW_TEST_DIR}/menu_test.cpp LIBS Afx)
 set_tests_properties(afx_menu_test PROPERTIES RESOURCE_LOCK kivo_display)
 
+# Hosting of OLE controls: a control of the tests' own registered for the process, and the
+# system's web browser control once.
+kivo_add_test(afx_ole_test
+  SOURCES
+    ${CMAKE_CURRENT_SOURCE_DIR}/ole/ole_env.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/ole/test_control.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/ole/host_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/ole/dispatch_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/ole/browser_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/ole/interface_map_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/ole/variant_test.cpp
+  LIBS Afx ole32 oleaut32 uuid)
 # The frame as a program's main window, the loop and modal dialogs around it, hot keys,
 # regions and window classes, and the cookies of CInternetSession.
 kivo_add_test(afx_frame_test

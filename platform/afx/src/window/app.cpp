@@ -1,5 +1,6 @@
 // CWinApp and the program's start: AfxWinMain, AfxWinInit, AfxWinTerm.
 #include "wndinternal.h"
+#include "afxdisp.h"
 #include <shlwapi.h>
 
 IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
@@ -524,5 +525,7 @@ BOOL AFXAPI AfxInitRichEdit()
 
 void AFXAPI AfxEnableControlContainer(COccManager* pOccManager)
 {
+	if (pOccManager == NULL)
+		pOccManager = AfxGetDefaultOccManager();
 	AfxGetModuleState()->m_pOccManager = pOccManager;
 }

@@ -76,6 +76,9 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
 {
 	// The message is in the high word of the code (WM_NOTIFY, reflected codes); plain
 	// commands and control notifications have none and are WM_COMMAND.
+	// Events of OLE controls go to the event sink map.
+	if ((UINT)nCode == CN_EVENT)
+		return OnEvent(nID, static_cast<AFX_EVENT*>(pExtra), pHandlerInfo);
 	UINT nMsg = 0;
 	UINT nRealCode = (UINT)nCode;
 	if (nRealCode != CN_UPDATE_COMMAND_UI)

@@ -1,6 +1,7 @@
 // CWnd: binding to the window (handle map, subclassing), creation and destruction, and the
 // message path WindowProc -> OnWndMsg -> message map -> DefWindowProc.
 #include "wndinternal.h"
+#include "afxocc.h"
 
 namespace {
 
@@ -73,6 +74,9 @@ CWnd::~CWnd()
 	{
 		DestroyWindow();
 	}
+	// The controls of a window that was never bound through the layer's procedure.
+	delete m_pCtrlCont;
+	m_pCtrlCont = NULL;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -250,6 +254,18 @@ BOOL CWnd::DestroyWindow()
 {
 	if (m_hWnd == NULL)
 		return FALSE;
+	// An OLE control is closed by its site, which destroys its window.
+	if (m_pCtrlSite != NULL)
+	{
+		COleControlSite* pSite = m_pCtrlSite;
+		if (pSite->m_pCtrlCont != NULL)
+			pSite->m_pCtrlCont->DestroySite(pSite);
+		else
+			pSite->DestroyControl();
+		m_pCtrlSite = NULL;
+		m_hWnd = NULL;
+		return TRUE;
+	}
 	HWND hWndOrig = m_hWnd;
 	CHandleMap* pMap = afxMapHWND();
 	bool bPermanent = pMap != NULL && pMap->LookupPermanent(hWndOrig) == this;
@@ -307,6 +323,9 @@ void CWnd::OnNcDestroy()
 		if (pfnSuper != NULL)
 			::SetWindowLongPtr(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(pfnSuper));
 	}
+	// The controls this window hosted (their windows are gone already).
+	delete m_pCtrlCont;
+	m_pCtrlCont = NULL;
 	Detach();
 
 	PostNcDestroy();

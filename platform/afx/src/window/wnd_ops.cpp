@@ -1,6 +1,7 @@
 // CWnd's window operations: each is the system call of the same name on m_hWnd, with windows
 // handed back as CWnd objects of the handle map (temporary ones for windows without an object).
 #include "wndinternal.h"
+#include "afxocc.h"
 
 // ---------------------------------------------------------------------------------------------
 // Styles and owner.
@@ -149,17 +150,31 @@ BOOL CWnd::IsZoomed() const
 
 void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint)
 {
+	if (m_pCtrlSite != NULL)
+	{
+		// An OLE control is told its new place as well.
+		m_pCtrlSite->MoveWindow(x, y, nWidth, nHeight, bRepaint);
+		return;
+	}
 	::MoveWindow(m_hWnd, x, y, nWidth, nHeight, bRepaint);
 }
 
 void CWnd::MoveWindow(LPCRECT lpRect, BOOL bRepaint)
 {
+	if (m_pCtrlSite != NULL)
+	{
+		m_pCtrlSite->MoveWindow(lpRect->left, lpRect->top, lpRect->right - lpRect->left,
+			lpRect->bottom - lpRect->top, bRepaint);
+		return;
+	}
 	::MoveWindow(m_hWnd, lpRect->left, lpRect->top, lpRect->right - lpRect->left,
 		lpRect->bottom - lpRect->top, bRepaint);
 }
 
 BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags)
 {
+	if (m_pCtrlSite != NULL)
+		return m_pCtrlSite->SetWindowPos(pWndInsertAfter, x, y, cx, cy, nFlags);
 	return ::SetWindowPos(m_hWnd, _AfxHwndOf(pWndInsertAfter), x, y, cx, cy, nFlags);
 }
 
@@ -356,6 +371,8 @@ void CWnd::UnlockWindowUpdate()
 
 BOOL CWnd::ShowWindow(int nCmdShow)
 {
+	if (m_pCtrlSite != NULL)
+		return m_pCtrlSite->ShowWindow(nCmdShow);
 	return ::ShowWindow(m_hWnd, nCmdShow);
 }
 
