@@ -10,6 +10,7 @@
 #include <PngImage.h>
 #include <BitImage.h>
 #include <SkinResourceManager.h>
+#include <WebAddress.h>
 #include <algorithm>
 
 // The frame's nine-part borders: the window, the game list and the view area.
@@ -24,8 +25,8 @@ static const LPCWSTR PLATFORM_CLASS = L"KivoLobby";
 static const LPCWSTR PLATFORM_TITLE = L"Vorlo游戏中心";
 
 CPlatformFrame* CPlatformFrame::m_pPlatformFrame = NULL;
-WCHAR CPlatformFrame::m_szPlatformLink[260] = L"http://www.vorlo.com";
-WCHAR CPlatformFrame::m_szPayLink[260] = L"http://pay.vorlo.com";
+// The pay page when its setting is missing or is no http or https address.
+static const LPCWSTR DEFAULT_PAY_PAGE = L"https://pay.kivoqp.com";
 
 bool CFrameEncircle::PreDrawEncircleImage(tagEncircleBMP& EncircleImage)
 {
@@ -57,6 +58,7 @@ bool CListEncircle::PreDrawEncircleImage(tagEncircleBMP& EncircleImage)
 
 BEGIN_MESSAGE_MAP(CPlatformFrame, CFrameWnd)
 	ON_WM_CREATE()
+	ON_WM_DESTROY()
 	ON_WM_SIZE()
 	ON_WM_CLOSE()
 	ON_WM_ERASEBKGND()
@@ -74,8 +76,8 @@ END_MESSAGE_MAP()
 
 CPlatformFrame::CPlatformFrame()
 	: m_bMaxShow(false), m_bRectify(false), m_rcNormalSize(0, 0, 0, 0), m_dwAllOnLineCount(0),
-	  m_cbFlashPhase(0), m_bHideGameList(false), m_pDlgInsurePlaza(NULL), m_pServerViewEnter(NULL),
-	  m_wRoomEnterWord(0), m_dwRoomEnterValue(0)
+	  m_cbFlashPhase(0), m_bHideGameList(false), m_pDlgInsurePlaza(NULL), m_UnitsHost(this),
+	  m_pServerViewEnter(NULL), m_wRoomEnterWord(0), m_dwRoomEnterValue(0)
 {
 	HINSTANCE hInstance = AfxGetInstanceHandle();
 	tagEncircleResource Frame = { MAKEINTRESOURCEW(144), MAKEINTRESOURCEW(142), MAKEINTRESOURCEW(143),
@@ -100,10 +102,20 @@ CPlatformFrame::~CPlatformFrame()
 	if (m_pPlatformFrame == this) m_pPlatformFrame = NULL;
 }
 
-VOID CPlatformFrame::SetPlatformLinks(LPCTSTR pszPlatformLink, LPCTSTR pszPayLink)
+CString CPlatformFrame::GetPlatformLink()
 {
-	if (pszPlatformLink != NULL) lstrcpynW(m_szPlatformLink, pszPlatformLink, 260);
-	if (pszPayLink != NULL) lstrcpynW(m_szPayLink, pszPayLink, 260);
+	WCHAR szAddress[MAX_WEB_ADDRESS] = L"";
+	GetWebServerAddress(szAddress, MAX_WEB_ADDRESS);
+	return szAddress;
+}
+
+CString CPlatformFrame::GetPayLink()
+{
+	WCHAR szAddress[MAX_WEB_ADDRESS] = L"";
+	CQXRegKey RegWeb;
+	if (RegWeb.OpenRegKey(L"Option\\Web", false)) RegWeb.GetString(L"PayPage", szAddress, MAX_WEB_ADDRESS);
+	if (!IsWebAddress(szAddress)) return DEFAULT_PAY_PAGE;
+	return szAddress;
 }
 
 BOOL CPlatformFrame::CreatePlatformFrame()
@@ -122,7 +134,7 @@ BOOL CPlatformFrame::CreatePlatformFrame()
 		if (!AfxRegisterClass(&WndClass)) return FALSE;
 	}
 	return CFrameWnd::Create(PLATFORM_CLASS, PLATFORM_TITLE,
-		WS_POPUP | WS_SYSMENU | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, CRect(0, 0, LESS_WIDTH, LESS_HEIGHT));
+		WS_SYSMENU | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, CRect(0, 0, 0, 0));
 }
 
 BOOL CPlatformFrame::PreCreateWindow(CREATESTRUCT& cs)
@@ -160,6 +172,7 @@ int CPlatformFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
 	m_WndViewItemCtrl.CreateStrip(dwChild, this, IDC_VIEW_ITEM_CTRL);
 	m_WndUserInfoCtrl.Create(NULL, NULL, dwChild, rcEmpty, this, IDC_USER_INFO_CTRL);
 	m_PlatformPublicize.Create(NULL, NULL, dwChild, rcEmpty, this, IDC_PLATFORM_PUBLICIZE);
+	if (CGlobalUnits::GetInstance() != NULL) CGlobalUnits::GetInstance()->SetHost(&m_UnitsHost);
 
 	m_btMin.Create(NULL, WS_CHILD | WS_VISIBLE, rcEmpty, this, IDC_BT_MIN);
 	m_btMax.Create(NULL, WS_CHILD | WS_VISIBLE, rcEmpty, this, IDC_BT_MAX);
@@ -200,7 +213,7 @@ int CPlatformFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
 	m_WndViewItemCtrl.SetImageList(m_ServerListView.GetImageList());
 	m_WndViewItemCtrl.InsertViewItem(&m_PlazaViewItem, L"游戏广场", m_ServerListView.GetPlazaImageIndex());
 
-	CPlatformEvent::GetInstance()->RegisterEventWnd(m_hWnd);
+	if (CPlatformEvent::GetInstance() != NULL) CPlatformEvent::GetInstance()->RegisterEventWnd(m_hWnd);
 
 	// The normal size: the saved one, at least the least size, at most the work area; centred
 	// on the screen (from its origin, not from the work area's corner).
@@ -222,10 +235,10 @@ int CPlatformFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
 	SetWindowPos(NULL, m_rcNormalSize.left, m_rcNormalSize.top, nWidth, nHeight, SWP_NOZORDER | SWP_NOACTIVATE);
 
 	WCHAR szBanner[512];
-	_snwprintf(szBanner, 511, L"%s/Ads/Platform.aspx", m_szPlatformLink);
+	_snwprintf(szBanner, 511, L"%s/Ads/Platform.aspx", (LPCWSTR)GetPlatformLink());
 	szBanner[511] = 0;
 	m_PlatformPublicize.Navigate(szBanner);
-	m_PlatformPublicize.SetBoradColor(RGB(0, 0, 0));
+	m_PlatformPublicize.SetBorderColor(RGB(0, 0, 0));
 
 	MaxSizeWindow();
 	PostMessage(WM_COMMAND, IDM_SHOW_LOGON, 0);
@@ -243,6 +256,14 @@ int CPlatformFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
 	SetTimer(IDI_UPDATE_ONLINE, 10000, NULL);
 	CSkinDialog::SetWndFont(this, NULL);
 	return 0;
+}
+
+void CPlatformFrame::OnDestroy()
+{
+	CGlobalUnits* pUnits = CGlobalUnits::GetInstance();
+	if (pUnits != NULL && pUnits->GetHost() == &m_UnitsHost) pUnits->SetHost(NULL);
+	m_SystemTrayIcon.HideTrayIcon();
+	CFrameWnd::OnDestroy();
 }
 
 BOOL CPlatformFrame::PreTranslateMessage(MSG* pMsg)
@@ -307,7 +328,7 @@ BOOL CPlatformFrame::OnCommand(WPARAM wParam, LPARAM lParam)
 		SwitchAccounts();
 		return TRUE;
 	case IDC_BT_NAVIGATION_1 + 1:
-		WebBrowse(m_szPayLink, true);
+		WebBrowse(GetPayLink(), true);
 		return TRUE;
 	case IDC_BT_NAVIGATION_1 + 2:
 	{
@@ -327,7 +348,7 @@ BOOL CPlatformFrame::OnCommand(WPARAM wParam, LPARAM lParam)
 	case IDC_BT_NAVIGATION_1 + 3:
 	{
 		WCHAR szUrl[512];
-		_snwprintf(szUrl, 511, L"%s/Navigation%ld.aspx", m_szPlatformLink, (long)(nCommandID - 499));
+		_snwprintf(szUrl, 511, L"%s/Navigation%ld.aspx", (LPCWSTR)GetPlatformLink(), (long)(nCommandID - 499));
 		szUrl[511] = 0;
 		WebBrowse(szUrl, true);
 		return TRUE;
@@ -629,7 +650,7 @@ VOID CPlatformFrame::SwitchAccounts()
 	}
 	if (CGlobalUnits::GetInstance() != NULL) CGlobalUnits::GetInstance()->ClearWebCookie();
 	if (CGlobalUserInfo::GetInstance() != NULL) CGlobalUserInfo::GetInstance()->ResetUserInfoData();
-	CPlatformEvent::GetInstance()->SendPlatformEvent(EVENT_USER_LOGOUT, 0);
+	if (CPlatformEvent::GetInstance() != NULL) CPlatformEvent::GetInstance()->SendPlatformEvent(EVENT_USER_LOGOUT, 0);
 }
 
 void CPlatformFrame::OnClose()
@@ -927,6 +948,8 @@ VOID CPlatformFrame::UpdateInsureScore(WORD wServerID, SCORE lScore)
 
 bool CPlatformFrame::WebBrowse(LPCTSTR pszUrl, bool bHideList)
 {
+	// Addresses may come from a server: only http and https ones reach the browser.
+	if (pszUrl == NULL || !IsWebAddress(pszUrl)) return false;
 	m_PlazaViewItem.WebBrowse(pszUrl);
 	m_WndViewItemCtrl.ActiveViewItem(&m_PlazaViewItem);
 	CParameterGlobal* pParameter = CParameterGlobal::GetInstance();
@@ -1019,4 +1042,57 @@ VOID CPlatformFrame::FillGameKindCombo(CComboBox* pComboBox)
 		const int nIndex = pComboBox->AddString(pKind->m_GameKind.szKindName);
 		pComboBox->SetItemData(nIndex, pKind->m_GameKind.wKindID);
 	} while (Position != 0);
+}
+
+// The global units' view of the frame.
+
+bool CFrameUnitsHost::GetKindProcessName(WORD wKindID, LPWSTR pszProcessName, UINT cchProcessName)
+{
+	CGameKindItem* pKind = m_pFrame->m_ServerListData.SearchGameKind(wKindID);
+	if (pKind == NULL || cchProcessName == 0) return false;
+	lstrcpynW(pszProcessName, pKind->m_GameKind.szProcessName, (int)cchProcessName);
+	return true;
+}
+
+VOID CFrameUnitsHost::RefreshKindVersion(LPCWSTR pszProcessName)
+{
+	CServerListData& Data = m_pFrame->m_ServerListData;
+	POSITION Position = 0;
+	do
+	{
+		CGameKindItem* pKind = Data.EnumGameKindItem(Position);
+		if (pKind == NULL) break;
+		if (lstrcmpiW(pKind->m_GameKind.szProcessName, pszProcessName) != 0) continue;
+		pKind->m_dwProcessVersion = 0;
+		Data.UpdateGameKindVersion(pKind->m_GameKind.wKindID);
+	} while (Position != 0);
+}
+
+DWORD CFrameUnitsHost::GetKindInstalledVersion(WORD wKindID)
+{
+	CGameKindItem* pKind = m_pFrame->m_ServerListData.SearchGameKind(wKindID);
+	return pKind != NULL ? pKind->m_dwProcessVersion : 0;
+}
+
+bool CFrameUnitsHost::EnterServer(WORD wServerID)
+{
+	CGameServerItem* pServer = m_pFrame->m_ServerListData.SearchGameServer(wServerID);
+	if (pServer == NULL) return false;
+	m_pFrame->EnterServer(pServer);
+	return true;
+}
+
+int CFrameUnitsHost::ShowMessage(LPCWSTR pszText, UINT uType, UINT nElapse)
+{
+	return m_pFrame->ShowFrameMessage(NULL, pszText, uType, nElapse);
+}
+
+bool CFrameUnitsHost::DownLoadClient(LPCWSTR pszName, WORD wKindID, WORD wServerID)
+{
+	return m_DlgDownLoad.DownLoadClient(pszName, wKindID, wServerID);
+}
+
+VOID CFrameUnitsHost::CloseMainFrame()
+{
+	if (m_pFrame->GetSafeHwnd() != NULL) m_pFrame->DestroyWindow();
 }

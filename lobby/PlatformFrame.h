@@ -16,6 +16,9 @@
 #include <SystemTrayIcon.h>
 #include <QXArray.h>
 #include "PlatformFrameDefs.h"
+#include "PlatformEvent.h"
+#include "GlobalUnits.h"
+#include "PlatformPublicize.h"
 #include "ViewTabStrip.h"
 #include "placeholders/GameListPlaceholder.h"
 #include "placeholders/RoomPlaceholder.h"
@@ -37,6 +40,26 @@ protected:
 	virtual bool PreDrawEncircleImage(tagEncircleBMP& EncircleImage);
 };
 
+class CPlatformFrame;
+
+// What the global units' updates need of the frame: its game list, its rooms, its message box
+// and the client download window.
+class CFrameUnitsHost : public IGlobalUnitsHost
+{
+public:
+	explicit CFrameUnitsHost(CPlatformFrame* pFrame) : m_pFrame(pFrame) {}
+	virtual bool GetKindProcessName(WORD wKindID, LPWSTR pszProcessName, UINT cchProcessName);
+	virtual VOID RefreshKindVersion(LPCWSTR pszProcessName);
+	virtual DWORD GetKindInstalledVersion(WORD wKindID);
+	virtual bool EnterServer(WORD wServerID);
+	virtual int ShowMessage(LPCWSTR pszText, UINT uType, UINT nElapse);
+	virtual bool DownLoadClient(LPCWSTR pszName, WORD wKindID, WORD wServerID);
+	virtual VOID CloseMainFrame();
+protected:
+	CPlatformFrame* m_pFrame;
+	CDlgDownLoad m_DlgDownLoad;
+};
+
 class CPlatformFrame : public CFrameWnd, public ISplitterEvent, public IViewItemEvent,
 	public IInsureCounterSink
 {
@@ -45,10 +68,10 @@ public:
 	virtual ~CPlatformFrame();
 	static CPlatformFrame* GetInstance() { return m_pPlatformFrame; }
 
-	// The web server's base address and the pay page (settings of the lobby).
-	static LPCTSTR GetPlatformLink() { return m_szPlatformLink; }
-	static LPCTSTR GetPayLink() { return m_szPayLink; }
-	static VOID SetPlatformLinks(LPCTSTR pszPlatformLink, LPCTSTR pszPayLink);
+	// The web server's base address and the pay page (settings of the lobby: "Option\Web",
+	// values "WebServer" and "PayPage"; an address that is no http or https one is not used).
+	static CString GetPlatformLink();
+	static CString GetPayLink();
 
 	// Creates the hidden frame under the window class the second instance looks for.
 	BOOL CreatePlatformFrame();
@@ -101,10 +124,11 @@ public:
 
 	virtual BOOL PreTranslateMessage(MSG* pMsg);
 
-protected:
 	// Every message box of the frame goes through here.
 	virtual INT ShowFrameMessage(LPCTSTR pszCaption, LPCTSTR pszString, UINT uType, UINT nElapse);
 
+protected:
+	friend class CFrameUnitsHost;
 	VOID RectifyControl(INT nWidth, INT nHeight);
 	VOID RectifyClient();
 	VOID SwitchAccounts();
@@ -117,6 +141,7 @@ protected:
 	virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
 
 	afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+	afx_msg void OnDestroy();
 	afx_msg void OnSize(UINT nType, int cx, int cy);
 	afx_msg void OnClose();
 	afx_msg BOOL OnEraseBkgnd(CDC* pDC);
@@ -160,6 +185,7 @@ protected:
 	CPlatformPublicize m_PlatformPublicize;
 	CMissionList m_MissionList;
 	CMissionLogon m_MissionLogon;
+	CFrameUnitsHost m_UnitsHost;
 
 	CQXArray<CDlgWhisper*> m_WhisperItemArray;
 	CServerViewItem* m_pServerViewEnter;
@@ -173,6 +199,4 @@ protected:
 	DWORD m_dwRoomEnterValue;
 
 	static CPlatformFrame* m_pPlatformFrame;
-	static WCHAR m_szPlatformLink[260];
-	static WCHAR m_szPayLink[260];
 };

@@ -1,10 +1,8 @@
 // Window messages, command ids and resource ids of the lobby's main frame.
 #pragma once
 #include <windows.h>
+#include "PlatformEvent.h"     // WM_PLATFORM_EVENT and the events
 
-#ifndef WM_PLATFORM_EVENT
-#define WM_PLATFORM_EVENT      2024      // platform event: wParam event id, lParam data
-#endif
 #ifndef WM_INSURE_SCORE
 #define WM_INSURE_SCORE        2704      // the bank's new scores: wParam -> two SCOREs
 #endif
@@ -13,11 +11,6 @@
 
 #define IDM_SHOW_LOGON         0x8006
 #define IDM_SWITCH_ACCOUNTS    0x800A
-
-// Platform events the frame handles.
-#define EVENT_USER_LOGON       1
-#define EVENT_USER_LOGOUT      2
-#define EVENT_DOWN_LOAD_FINISH 20
 
 // Title, game-list and navigation buttons; menu commands of the frame menu.
 #define IDC_BT_MIN             100

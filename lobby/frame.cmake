@@ -6,8 +6,7 @@ target_sources(lobby_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/placeholders/GameListPlaceholder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/placeholders/RoomPlaceholder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/placeholders/ShellPlaceholder.cpp)
-target_include_directories(lobby_core PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(lobby_core PUBLIC Commons Veneer Picto Almanac Bedrock comctl32)
 # The frame's images: a program that holds the frame (Lobby.exe, the frame's tests) adds this
 # script to its own sources, since a static library carries no resources.
 set(LOBBY_FRAME_RC ${CMAKE_CURRENT_LIST_DIR}/res/lobby_frame.rc)
+list(APPEND LOBBY_FRAME_RESOURCES ${LOBBY_FRAME_RC})

@@ -1,5 +1,4 @@
 #include "ShellPlaceholder.h"
-#include "../PlatformFrameDefs.h"
 
 BEGIN_MESSAGE_MAP(CPlaceholderPane, CWnd)
 	ON_WM_ERASEBKGND()
@@ -44,54 +43,12 @@ int CDlgSafeTip::s_nRuns = 0;
 std::vector<int> CDlgService::s_Pages;
 int CDlgInsurePlaza::s_nLive = 0;
 
-CGlobalUnits* CGlobalUnits::m_pGlobalUnits = NULL;
+std::vector<CDlgDownLoad::DownLoad> CDlgDownLoad::s_DownLoads;
 
-CGlobalUnits::CGlobalUnits() : m_nSetCookie(0), m_nClearCookie(0)
+VOID CMissionLogon::ShowLogon()
 {
-	if (m_pGlobalUnits == NULL) m_pGlobalUnits = this;
-}
-
-CGlobalUnits::~CGlobalUnits()
-{
-	if (m_pGlobalUnits == this) m_pGlobalUnits = NULL;
-}
-
-bool CGlobalUnits::DownLoadGame(LPCTSTR pszName, WORD wKindID, WORD wServerID)
-{
-	m_DownLoads.push_back({ pszName, wKindID, wServerID });
-	return true;
-}
-
-CPlatformEvent* CPlatformEvent::GetInstance()
-{
-	static CPlatformEvent instance;
-	return &instance;
-}
-
-bool CPlatformEvent::RegisterEventWnd(HWND hWnd)
-{
-	if (!::IsWindow(hWnd)) return false;
-	for (HWND h : m_Windows)
-		if (h == hWnd) return false;
-	m_Windows.push_back(hWnd);
-	return true;
-}
-
-bool CPlatformEvent::UnRegisterEventWnd(HWND hWnd)
-{
-	for (size_t i = 0; i < m_Windows.size(); i++)
-		if (m_Windows[i] == hWnd) { m_Windows.erase(m_Windows.begin() + i); return true; }
-	return false;
-}
-
-VOID CPlatformEvent::PostPlatformEvent(WORD wEventID, LPARAM lParam)
-{
-	for (HWND h : std::vector<HWND>(m_Windows))
-		if (::IsWindow(h)) ::PostMessageW(h, WM_PLATFORM_EVENT, wEventID, lParam);
-}
-
-VOID CPlatformEvent::SendPlatformEvent(WORD wEventID, LPARAM lParam)
-{
-	for (HWND h : std::vector<HWND>(m_Windows))
-		if (::IsWindow(h)) ::SendMessageW(h, WM_PLATFORM_EVENT, wEventID, lParam);
+	++m_nShowLogon;
+	CWinApp* pApp = AfxGetApp();
+	if (pApp != NULL && pApp->m_pMainWnd != NULL && pApp->m_pMainWnd->GetSafeHwnd() != NULL)
+		pApp->m_pMainWnd->ShowWindow(SW_SHOW);
 }

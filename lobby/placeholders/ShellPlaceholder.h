@@ -1,7 +1,7 @@
 // Stand-ins for the lobby's own pieces that the main frame holds or opens and that are built
-// elsewhere: the plaza view, the banner pane, the own-user panel, the skin colour chooser, the
+// elsewhere: the plaza view, the own-user panel, the skin colour chooser, the
 // close enquiry, the security tip, the account service centre, the logon mission, the bank
-// window, the global units and the platform events. Each keeps what the frame asked of it; the
+// window and the client download window. Each keeps what the frame asked of it; the
 // real classes replace this file.
 #pragma once
 #include <afxwin.h>
@@ -29,18 +29,6 @@ public:
 	BOOL Create(UINT nIDTemplate, CWnd* pParentWnd);
 	VOID WebBrowse(LPCTSTR pszUrl) { m_strLastUrl = pszUrl; }
 	CString m_strLastUrl;
-};
-
-class CPlatformPublicize : public CPlaceholderPane
-{
-public:
-	CPlatformPublicize() : CPlaceholderPane(RGB(255, 246, 220)), m_crBorder(CLR_INVALID) {}
-	BOOL Create(LPCTSTR, LPCTSTR, DWORD dwStyle, const RECT&, CWnd* pParentWnd, UINT nID)
-	{ return CreatePane(dwStyle, pParentWnd, nID); }
-	VOID Navigate(LPCTSTR pszUrl) { m_strUrl = pszUrl; }
-	VOID SetBoradColor(COLORREF crBorder) { m_crBorder = crBorder; }
-	CString m_strUrl;
-	COLORREF m_crBorder;
 };
 
 class CWndUserInfoCtrl : public CPlaceholderPane
@@ -89,7 +77,8 @@ class CMissionLogon
 {
 public:
 	CMissionLogon() : m_bActive(false), m_nShowLogon(0) {}
-	VOID ShowLogon() { ++m_nShowLogon; }
+	// Until the logon is there, the program's main window shows itself as after a logon.
+	VOID ShowLogon();
 	bool IsActive() const { return m_bActive; }
 	bool m_bActive;
 	int m_nShowLogon;
@@ -118,31 +107,15 @@ public:
 	static int s_nLive;
 };
 
-class CGlobalUnits
+// The client download window: asked to fetch a client when the launcher cannot.
+class CDlgDownLoad
 {
 public:
-	CGlobalUnits();
-	~CGlobalUnits();
-	static CGlobalUnits* GetInstance() { return m_pGlobalUnits; }
-	bool SetWebCookie() { ++m_nSetCookie; return true; }
-	bool ClearWebCookie() { ++m_nClearCookie; return true; }
-	bool DownLoadGame(LPCTSTR pszName, WORD wKindID, WORD wServerID);
-	int m_nSetCookie;
-	int m_nClearCookie;
+	bool DownLoadClient(LPCTSTR pszName, WORD wKindID, WORD wServerID)
+	{
+		s_DownLoads.push_back({ pszName, wKindID, wServerID });
+		return true;
+	}
 	struct DownLoad { std::wstring strName; WORD wKindID; WORD wServerID; };
-	std::vector<DownLoad> m_DownLoads;
-protected:
-	static CGlobalUnits* m_pGlobalUnits;
-};
-
-class CPlatformEvent
-{
-public:
-	static CPlatformEvent* GetInstance();
-	bool RegisterEventWnd(HWND hWnd);
-	bool UnRegisterEventWnd(HWND hWnd);
-	VOID PostPlatformEvent(WORD wEventID, LPARAM lParam);
-	VOID SendPlatformEvent(WORD wEventID, LPARAM lParam);
-protected:
-	std::vector<HWND> m_Windows;
+	static std::vector<DownLoad> s_DownLoads;
 };

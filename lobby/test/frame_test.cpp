@@ -33,10 +33,13 @@ TEST_F(FrameTest, LayoutFollowsTheClientSize)
 	for (const LayoutCase& c : kLayouts)
 	{
 		SCOPED_TRACE(testing::Message() << c.cx << " x " << c.cy << (c.bHideList ? " hidden" : ""));
-		// The splitter back at its default place for this size.
-		ResizeNormal(c.cx, c.cy);
-		m_pFrame->ControlServerList(0);
+		// The layout of that client size with the splitter at its default place (a client
+		// other than the window's is laid out directly: the system keeps the window within its
+		// least size and the screen).
+		ResizeNormal(1024, 740);
 		m_pFrame->ControlServerList(c.bHideList ? 0 : 1);
+		m_pFrame->ForgetSplitterPlace();
+		m_pFrame->RectifyControl(c.cx, c.cy);
 		PumpUntil([] { return false; }, 0);
 
 		const CRect rcSplitter = ChildRect(IDC_SPLITTER);
@@ -148,12 +151,14 @@ TEST_F(FrameTest, NavigationButtonsByRealClicks)
 		{ 3, [&](FrameTest& t) { return t.m_pFrame->GetPlazaViewItem().m_strLastUrl == strNavigation; } },
 		{ 4, [](FrameTest&) { return CDlgService::s_Pages == std::vector<int>{ 0 }; } },
 		{ 0, [](FrameTest& t) {
-			return UserInfo().GetGlobalUserData()->dwUserID == 0 && Units().m_nClearCookie == 1 &&
+			return UserInfo().GetGlobalUserData()->dwUserID == 0 && (UserIdCookie() == L"" || UserIdCookie() == L"<none>") &&
 				!t.m_pFrame->IsWindowVisible() && t.m_pFrame->GetMissionLogon().m_nShowLogon == 2;
 		} },
 		{ 5, [](FrameTest& t) { return !t.FrameAlive(); } },
 	};
 	SignIn(true);
+	Units().SetWebCookie();
+	ASSERT_EQ(L"10086", UserIdCookie());
 	for (const NavigationCase& c : kCases)
 	{
 		SCOPED_TRACE(testing::Message() << "navigation button " << c.nButton);
@@ -374,11 +379,11 @@ TEST_F(FrameTest, PlatformEvents)
 		CDlgSafeTip::s_nRuns = 0;
 		CDlgSafeTip::s_nNextResult = c.nTip;
 		CDlgService::s_Pages.clear();
-		Units().m_nSetCookie = 0;
+		Units().ClearWebCookie();
 		m_pFrame->SendMessage(WM_PLATFORM_EVENT, EVENT_USER_LOGON, 0);
 		EXPECT_TRUE(m_pFrame->IsWindowVisible());
 		EXPECT_FALSE(m_pFrame->IsGameListHidden());
-		EXPECT_EQ(1, Units().m_nSetCookie);
+		EXPECT_EQ(L"10086", UserIdCookie());
 		EXPECT_EQ(c.nTips, CDlgSafeTip::s_nRuns);
 		EXPECT_EQ(c.Pages, CDlgService::s_Pages);
 	}
@@ -411,16 +416,44 @@ TEST_F(FrameTest, PlatformEvents)
 	for (const InstalledCase& c : { InstalledCase{ 0, 0 }, InstalledCase{ 71, 1 } })
 	{
 		SCOPED_TRACE(testing::Message() << "server " << c.wServer);
-		Units().m_DownLoads.clear();
+		CDlgDownLoad::s_DownLoads.clear();
 		m_pFrame->GetServerListView().m_Notices.clear();
 		m_pFrame->SendMessage(WM_PLATFORM_EVENT, EVENT_DOWN_LOAD_FINISH, MAKELPARAM(7, c.wServer));
 		ASSERT_FALSE(m_pFrame->GetServerListView().m_Notices.empty());
 		EXPECT_EQ('U', m_pFrame->GetServerListView().m_Notices[0].cKind);
-		ASSERT_EQ(c.nDownLoads, Units().m_DownLoads.size());
+		ASSERT_EQ(c.nDownLoads, CDlgDownLoad::s_DownLoads.size());
 		if (c.nDownLoads)
 		{
-			EXPECT_EQ(71, Units().m_DownLoads[0].wServerID);
+			EXPECT_EQ(71, CDlgDownLoad::s_DownLoads[0].wServerID);
 		}
+	}
+}
+
+TEST_F(FrameTest, WebPagesOnlyForWebAddresses)
+{
+	// Addresses may come from a server (a room's system message): only http and https ones are
+	// shown; any other leaves the plaza view where it was.
+	struct UrlCase { LPCWSTR pszUrl; bool bShown; };
+	const UrlCase kCases[] = {
+		{ L"https://www.kivoqp.com/News.aspx", true },
+		{ L"HTTP://10.0.0.1/a", true },
+		{ L"file:///C:/windows/win.ini", false },
+		{ L"javascript:alert(1)", false },
+		{ L"C:\\windows\\notepad.exe", false },
+		{ L"", false },
+		{ NULL, false },
+	};
+	SignIn(true);
+	for (const UrlCase& c : kCases)
+	{
+		SCOPED_TRACE(testing::Message() << (c.pszUrl ? c.pszUrl : L"(null)"));
+		m_pFrame->GetPlazaViewItem().m_strLastUrl = L"before";
+		CServerViewItem* pRoom = OpenRoom(m_pFrame, 1, 11);
+		ASSERT_NE(nullptr, pRoom);
+		EXPECT_EQ(c.bShown, m_pFrame->WebBrowse(c.pszUrl, false));
+		EXPECT_EQ(c.bShown ? CString(c.pszUrl) : CString(L"before"), m_pFrame->GetPlazaViewItem().m_strLastUrl);
+		EXPECT_EQ(c.bShown ? 0 : 1, m_pFrame->GetViewItemCtrl().GetActiveItem());
+		m_pFrame->DeleteServerViewItem(pRoom);
 	}
 }
 
@@ -448,9 +481,13 @@ TEST_F(FrameTest, PictureOfTheWholeFrame)
 	kivo_test::CaptureClient(m_hFrame, Picture);
 	EXPECT_TRUE(kivo_test::SaveBitmap(Picture, kivo_test::BesideProgram(L"lobby_frame.bmp")));
 
-	// The plaza view fills the view area, the banner its place, the own-user panel its own.
+	// The plaza view fills the view area, the banner its place with a black 1-pixel border,
+	// the own-user panel its own.
 	EXPECT_EQ(m_pFrame->GetPlazaViewItem().m_crFill, Picture.At(800, 400));
-	EXPECT_EQ(RGB(255, 246, 220), Picture.At(400, 50));
+	EXPECT_EQ(RGB(0, 0, 0), Picture.At(295, 50));
+	EXPECT_EQ(RGB(0, 0, 0), Picture.At(654, 50));
+	EXPECT_EQ(RGB(0, 0, 0), Picture.At(400, 17));
+	EXPECT_NE(RGB(0, 0, 0), Picture.At(400, 50));
 	EXPECT_EQ(RGB(232, 240, 250), Picture.At(100, 150));
 	// The window frame's left and bottom borders, and its top band beside the logo, are the
 	// frame's colour, not the view's.

@@ -7,6 +7,7 @@
 #include <PlatformFrame.h>
 #include <GlobalUserInfo.h>
 #include <ParameterGlobal.h>
+#include <wininet.h>
 #include <SkinRenderManager.h>
 #include <SkinResourceManager.h>
 #include <MessagePump.h>
@@ -60,6 +61,24 @@ inline CGlobalUnits& Units()
 {
 	static CGlobalUnits* p = new CGlobalUnits;
 	return *p;
+}
+
+inline CPlatformEvent& Events()
+{
+	static CPlatformEvent* p = new CPlatformEvent;
+	return *p;
+}
+
+// The signed-in player's user id cookie for the web server, "<none>" when there is none.
+inline std::wstring UserIdCookie()
+{
+	WCHAR szValue[1024] = L"";
+	DWORD dwSize = _countof(szValue);
+	if (!::InternetGetCookieW(CPlatformFrame::GetPlatformLink(), L"UserID", szValue, &dwSize)) return L"<none>";
+	std::wstring list = szValue;
+	const size_t nAt = list.find(L"UserID=");
+	if (nAt == std::wstring::npos) return L"<none>";
+	return list.substr(nAt + 7, list.find(L';', nAt) == std::wstring::npos ? std::wstring::npos : list.find(L';', nAt) - nAt - 7);
 }
 
 // Signs a player in (user id not 0) or out.
@@ -166,6 +185,8 @@ public:
 	std::vector<FrameMessage> m_Messages;
 	INT m_nAnswer = IDNO;
 	using CPlatformFrame::RectifyControl;
+	// The splitter back to "not placed": the next layout puts it at its default place.
+	void ForgetSplitterPlace() { m_bRectify = false; }
 protected:
 	virtual INT ShowFrameMessage(LPCTSTR pszCaption, LPCTSTR pszString, UINT uType, UINT nElapse)
 	{
@@ -199,6 +220,7 @@ public:
 		SkinManagers();
 		Parameter();
 		Units();
+		Events();
 		SignIn(false);
 		CSystemTrayIcon::SetNotifyIconFunction(CatchTrayRequest);
 		g_Tray = TrayLog();
@@ -208,8 +230,8 @@ public:
 		CDlgSafeTip::s_nRuns = 0;
 		CDlgService::s_Pages.clear();
 		CServerViewItem::s_pszStartFailure = NULL;
-		Units().m_DownLoads.clear();
-		Units().m_nSetCookie = Units().m_nClearCookie = 0;
+		CDlgDownLoad::s_DownLoads.clear();
+		Parameter().m_bWriteCookie = true;
 		m_pFrame = new CTestFrame;
 		ASSERT_TRUE(m_pFrame->CreatePlatformFrame());
 		m_hFrame = m_pFrame->GetSafeHwnd();
