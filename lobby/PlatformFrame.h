@@ -121,6 +121,7 @@ public:
 	CSystemTrayIcon& GetTrayIcon() { return m_SystemTrayIcon; }
 	const CRect& GetNormalRect() const { return m_rcNormalSize; }
 	DWORD GetOnlineCount() const { return m_dwAllOnLineCount; }
+	CWnd& GetDlgVeneer() { return m_DlgVeneer; }
 
 	virtual BOOL PreTranslateMessage(MSG* pMsg);
 

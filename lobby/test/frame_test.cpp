@@ -134,6 +134,25 @@ TEST_F(FrameTest, TitleButtonsByRealClicks)
 	EXPECT_EQ(nullptr, CPlatformFrame::GetInstance());
 }
 
+TEST_F(FrameTest, SkinButtonShowsTheChooserBelowItAgainAfterItClosed)
+{
+	CWnd& Chooser = m_pFrame->GetDlgVeneer();
+	for (int nRound = 0; nRound < 2; nRound++)
+	{
+		SCOPED_TRACE(testing::Message() << "round " << nRound);
+		m_pFrame->SetForegroundWindow();
+		ASSERT_TRUE(ClickAndWait(CentreOf(IDC_BT_SKIN)));
+		ASSERT_TRUE(PumpUntil([&] { return Chooser.GetSafeHwnd() != NULL && Chooser.IsWindowVisible(); }, 3000));
+		CRect rcButton, rcChooser;
+		Child(IDC_BT_SKIN)->GetWindowRect(&rcButton);
+		Chooser.GetWindowRect(&rcChooser);
+		EXPECT_EQ(rcButton.right, rcChooser.right);
+		EXPECT_EQ(rcButton.bottom, rcChooser.top);
+		// The chooser closes itself when it loses the focus: the next click makes it again.
+		Chooser.DestroyWindow();
+	}
+}
+
 TEST_F(FrameTest, NavigationButtonsByRealClicks)
 {
 	struct NavigationCase
