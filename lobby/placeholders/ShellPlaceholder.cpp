@@ -1,3 +1,4 @@
+#include "../PlatformFrame.h"
 #include "ShellPlaceholder.h"
 
 BEGIN_MESSAGE_MAP(CPlaceholderPane, CWnd)
@@ -48,7 +49,12 @@ std::vector<CDlgDownLoad::DownLoad> CDlgDownLoad::s_DownLoads;
 VOID CMissionLogon::ShowLogon()
 {
 	++m_nShowLogon;
-	CWinApp* pApp = AfxGetApp();
-	if (pApp != NULL && pApp->m_pMainWnd != NULL && pApp->m_pMainWnd->GetSafeHwnd() != NULL)
-		pApp->m_pMainWnd->ShowWindow(SW_SHOW);
+	// In the program (an application object exists) the frame shows itself as after a logon;
+	// the message may come while the frame is still being made, before it is the main window.
+	CPlatformFrame* pFrame = CPlatformFrame::GetInstance();
+	if (AfxGetApp() != NULL && pFrame != NULL && pFrame->GetSafeHwnd() != NULL)
+	{
+		pFrame->ShowWindow(SW_SHOW);
+		pFrame->RedrawWindow(NULL, NULL, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
+	}
 }
