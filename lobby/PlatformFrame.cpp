@@ -157,6 +157,33 @@ INT CPlatformFrame::ShowFrameMessage(LPCTSTR pszCaption, LPCTSTR pszString, UINT
 	return Information.ShowMessageBox(pszString, uType, nElapse);
 }
 
+INT_PTR CPlatformFrame::RunEnquireDialog(int nActiveViewItem)
+{
+	CDlgEnquire DlgEnquire(this, nActiveViewItem);
+	return DlgEnquire.DoModal();
+}
+
+INT_PTR CPlatformFrame::RunSafeTipDialog()
+{
+	CDlgSafeTip DlgSafeTip(this);
+	return DlgSafeTip.DoModal();
+}
+
+VOID CPlatformFrame::ShowInsureWindow(CDlgInsurePlaza* pDlgInsurePlaza)
+{
+	pDlgInsurePlaza->ShowInsureView();
+}
+
+bool CPlatformFrame::PassInsureMessage(CDlgInsurePlaza* pDlgInsurePlaza, WORD wMainCmdID, WORD wSubCmdID, VOID* pData, WORD wDataSize)
+{
+	return pDlgInsurePlaza->OnServerInsureMessage(wMainCmdID, wSubCmdID, pData, wDataSize);
+}
+
+VOID CPlatformFrame::PassInsureScore(CDlgInsurePlaza* pDlgInsurePlaza, WORD wServerID, SCORE lScore)
+{
+	pDlgInsurePlaza->UpdateUserScore(wServerID, lScore);
+}
+
 int CPlatformFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
 	if (CFrameWnd::OnCreate(lpCreateStruct) == -1) return -1;
@@ -339,9 +366,9 @@ BOOL CPlatformFrame::OnCommand(WPARAM wParam, LPARAM lParam)
 		if (m_pDlgInsurePlaza == NULL)
 		{
 			m_pDlgInsurePlaza = new CDlgInsurePlaza;
-			m_pDlgInsurePlaza->SetInsureCounterSink(this);
+			m_pDlgInsurePlaza->m_pInsureCounterSink = this;
 		}
-		m_pDlgInsurePlaza->ShowInsureView();
+		ShowInsureWindow(m_pDlgInsurePlaza);
 		AfxSetResourceHandle(hOwn);
 		return TRUE;
 	}
@@ -657,15 +684,14 @@ void CPlatformFrame::OnClose()
 {
 	if (IsUserSignedIn() && !m_MissionLogon.IsActive())
 	{
-		CDlgEnquire DlgEnquire;
-		const INT_PTR nResult = DlgEnquire.DoModal();
+		const WORD wActive = m_WndViewItemCtrl.GetActiveItem();
+		const INT_PTR nResult = RunEnquireDialog(wActive == INVALID_VIEW_INDEX ? 0 : wActive);
 		switch (nResult)
 		{
 		case IDCANCEL:
 			return;
 		case IDC_ENQUIRE_CLOSE_ROOM:
 		{
-			const WORD wActive = m_WndViewItemCtrl.GetActiveItem();
 			if (wActive != INVALID_VIEW_INDEX && wActive != 0 && wActive - 1 < m_ServerViewItemArray.GetCount())
 				DeleteServerViewItem(m_ServerViewItemArray[wActive - 1]);
 			return;
@@ -693,8 +719,7 @@ LRESULT CPlatformFrame::OnMessagePlatformEvent(WPARAM wParam, LPARAM lParam)
 		CGlobalUserInfo* pUserInfo = CGlobalUserInfo::GetInstance();
 		if (pUserInfo != NULL && pUserInfo->GetGlobalUserData()->cbMoorMachine == 0)
 		{
-			CDlgSafeTip DlgSafeTip;
-			if (DlgSafeTip.DoModal() == IDOK)
+			if (RunSafeTipDialog() == IDOK)
 			{
 				CDlgService DlgService;
 				DlgService.SetInitialPage(3);
@@ -943,7 +968,7 @@ VOID CPlatformFrame::UpdateOnlineCount()
 
 VOID CPlatformFrame::UpdateInsureScore(WORD wServerID, SCORE lScore)
 {
-	if (m_pDlgInsurePlaza != NULL) m_pDlgInsurePlaza->UpdateUserScore(wServerID, lScore);
+	if (m_pDlgInsurePlaza != NULL) PassInsureScore(m_pDlgInsurePlaza, wServerID, lScore);
 }
 
 bool CPlatformFrame::WebBrowse(LPCTSTR pszUrl, bool bHideList)
@@ -1028,7 +1053,7 @@ bool CPlatformFrame::PerformInsureRequest(WORD wSubCmdID, VOID* pData, WORD wDat
 bool CPlatformFrame::OnInsureMessage(WORD wMainCmdID, WORD wSubCmdID, VOID* pData, WORD wDataSize)
 {
 	if (m_pDlgInsurePlaza == NULL) return false;
-	return m_pDlgInsurePlaza->OnServerInsureMessage(wMainCmdID, wSubCmdID, pData, wDataSize);
+	return PassInsureMessage(m_pDlgInsurePlaza, wMainCmdID, wSubCmdID, pData, wDataSize);
 }
 
 VOID CPlatformFrame::FillGameKindCombo(CComboBox* pComboBox)

@@ -20,6 +20,12 @@
 #include "GlobalUnits.h"
 #include "PlatformPublicize.h"
 #include "ViewTabStrip.h"
+#include "PlazaViewItem.h"
+#include "DlgVeneer.h"
+#include "DlgEnquire.h"
+#include "DlgSafeTip.h"
+#include <DlgInsureMain.h>
+#include <DlgInsurePlaza.h>
 #include "placeholders/GameListPlaceholder.h"
 #include "placeholders/RoomPlaceholder.h"
 #include "placeholders/ShellPlaceholder.h"
@@ -102,7 +108,7 @@ public:
 	// The bank through a room.
 	virtual bool PerformInsureRequest(WORD wSubCmdID, VOID* pData, WORD wDataSize, WORD wServerID);
 	virtual bool OnInsureMessage(WORD wMainCmdID, WORD wSubCmdID, VOID* pData, WORD wDataSize);
-	VOID FillGameKindCombo(CComboBox* pComboBox);
+	virtual VOID FillGameKindCombo(CComboBox* pComboBox);
 
 	virtual VOID OnSplitterEvent(UINT uControlID, INT nXPos, INT nYPos);
 	virtual VOID OnViewItemEvent(WORD wItemIndex, CWnd* pItemView);
@@ -121,12 +127,19 @@ public:
 	CSystemTrayIcon& GetTrayIcon() { return m_SystemTrayIcon; }
 	const CRect& GetNormalRect() const { return m_rcNormalSize; }
 	DWORD GetOnlineCount() const { return m_dwAllOnLineCount; }
-	CWnd& GetDlgVeneer() { return m_DlgVeneer; }
+	CDlgVeneer& GetDlgVeneer() { return m_DlgVeneer; }
 
 	virtual BOOL PreTranslateMessage(MSG* pMsg);
 
 	// Every message box of the frame goes through here.
 	virtual INT ShowFrameMessage(LPCTSTR pszCaption, LPCTSTR pszString, UINT uType, UINT nElapse);
+	// The frame's modal dialogs and its bank window go through these: the close enquiry (its
+	// answer), the security tip after a logon (its answer) and the bank window's calls.
+	virtual INT_PTR RunEnquireDialog(int nActiveViewItem);
+	virtual INT_PTR RunSafeTipDialog();
+	virtual VOID ShowInsureWindow(CDlgInsurePlaza* pDlgInsurePlaza);
+	virtual bool PassInsureMessage(CDlgInsurePlaza* pDlgInsurePlaza, WORD wMainCmdID, WORD wSubCmdID, VOID* pData, WORD wDataSize);
+	virtual VOID PassInsureScore(CDlgInsurePlaza* pDlgInsurePlaza, WORD wServerID, SCORE lScore);
 
 protected:
 	friend class CFrameUnitsHost;

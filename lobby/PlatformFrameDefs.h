@@ -4,7 +4,7 @@
 #include "PlatformEvent.h"     // WM_PLATFORM_EVENT and the events
 
 #ifndef WM_INSURE_SCORE
-#define WM_INSURE_SCORE        2704      // the bank's new scores: wParam -> two SCOREs
+#define WM_INSURE_SCORE              (WM_USER + 1680)     // the bank's new scores: wParam -> two SCOREs
 #endif
 #define WM_TRAY_ICON_NOTIFY    1124      // tray icon mouse messages, lParam the mouse message
 #define WM_TASKBAR_SYSMENU     0x0313    // the taskbar asks for a window's system menu

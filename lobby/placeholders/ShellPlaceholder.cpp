@@ -19,11 +19,6 @@ BOOL CPlaceholderPane::OnEraseBkgnd(CDC* pDC)
 	return TRUE;
 }
 
-BOOL CPlazaViewItem::Create(UINT, CWnd* pParentWnd)
-{
-	return CreatePane(WS_CHILD | WS_CLIPCHILDREN, pParentWnd, 0);
-}
-
 BOOL CWndUserInfoCtrl::Create(LPCTSTR, LPCTSTR, DWORD dwStyle, const RECT&, CWnd* pParentWnd, UINT nID)
 {
 	if (!CreatePane(dwStyle, pParentWnd, nID)) return FALSE;
@@ -31,18 +26,7 @@ BOOL CWndUserInfoCtrl::Create(LPCTSTR, LPCTSTR, DWORD dwStyle, const RECT&, CWnd
 	return TRUE;
 }
 
-BOOL CDlgVeneer::Create(UINT, CWnd* pParentWnd)
-{
-	return CWnd::CreateEx(WS_EX_TOOLWINDOW, AfxRegisterWndClass(0, ::LoadCursor(NULL, IDC_ARROW),
-		(HBRUSH)(COLOR_WINDOW + 1)), L"", WS_POPUP | WS_BORDER, CRect(0, 0, 220, 140), pParentWnd, 0);
-}
-
-INT_PTR CDlgEnquire::s_nNextResult = IDCANCEL;
-int CDlgEnquire::s_nRuns = 0;
-INT_PTR CDlgSafeTip::s_nNextResult = IDCANCEL;
-int CDlgSafeTip::s_nRuns = 0;
 std::vector<int> CDlgService::s_Pages;
-int CDlgInsurePlaza::s_nLive = 0;
 
 std::vector<CDlgDownLoad::DownLoad> CDlgDownLoad::s_DownLoads;
 

@@ -1,7 +1,6 @@
 // Stand-ins for the lobby's own pieces that the main frame holds or opens and that are built
-// elsewhere: the plaza view, the own-user panel, the skin colour chooser, the
-// close enquiry, the security tip, the account service centre, the logon mission, the bank
-// window and the client download window. Each keeps what the frame asked of it; the
+// elsewhere: the own-user panel, the account service centre, the logon mission and the client
+// download window. Each keeps what the frame asked of it; the
 // real classes replace this file.
 #pragma once
 #include <afxwin.h>
@@ -22,45 +21,12 @@ protected:
 	DECLARE_MESSAGE_MAP()
 };
 
-class CPlazaViewItem : public CPlaceholderPane
-{
-public:
-	CPlazaViewItem() : CPlaceholderPane(RGB(250, 252, 255)) {}
-	BOOL Create(UINT nIDTemplate, CWnd* pParentWnd);
-	VOID WebBrowse(LPCTSTR pszUrl) { m_strLastUrl = pszUrl; }
-	CString m_strLastUrl;
-};
-
 class CWndUserInfoCtrl : public CPlaceholderPane
 {
 public:
 	CWndUserInfoCtrl() : CPlaceholderPane(RGB(232, 240, 250)) {}
 	BOOL Create(LPCTSTR, LPCTSTR, DWORD dwStyle, const RECT&, CWnd* pParentWnd, UINT nID);
 	static const int PANEL_HEIGHT = 100;
-};
-
-// The skin colour chooser: a popup the frame places below its skin button.
-class CDlgVeneer : public CWnd
-{
-public:
-	BOOL Create(UINT nIDTemplate, CWnd* pParentWnd);
-};
-
-// Modal dialogs of the frame: each answers what the test set in s_nNextResult and counts runs.
-class CDlgEnquire
-{
-public:
-	INT_PTR DoModal() { ++s_nRuns; return s_nNextResult; }
-	static INT_PTR s_nNextResult;
-	static int s_nRuns;
-};
-
-class CDlgSafeTip
-{
-public:
-	INT_PTR DoModal() { ++s_nRuns; return s_nNextResult; }
-	static INT_PTR s_nNextResult;
-	static int s_nRuns;
 };
 
 class CDlgService
@@ -82,29 +48,6 @@ public:
 	bool IsActive() const { return m_bActive; }
 	bool m_bActive;
 	int m_nShowLogon;
-};
-
-class IInsureCounterSink
-{
-public:
-	virtual bool PerformInsureRequest(WORD wSubCmdID, VOID* pData, WORD wDataSize, WORD wServerID) = 0;
-	virtual bool OnInsureMessage(WORD wMainCmdID, WORD wSubCmdID, VOID* pData, WORD wDataSize) = 0;
-};
-
-class CDlgInsurePlaza
-{
-public:
-	CDlgInsurePlaza() : m_pSink(NULL), m_nShown(0) { ++s_nLive; }
-	~CDlgInsurePlaza() { --s_nLive; }
-	VOID SetInsureCounterSink(IInsureCounterSink* pSink) { m_pSink = pSink; }
-	VOID ShowInsureView() { ++m_nShown; }
-	bool OnServerInsureMessage(WORD wMain, WORD wSub, VOID*, WORD) { m_Messages.push_back(MAKELONG(wSub, wMain)); return true; }
-	VOID UpdateUserScore(WORD wServerID, LONGLONG lScore) { m_Scores.push_back({ wServerID, lScore }); }
-	IInsureCounterSink* m_pSink;
-	int m_nShown;
-	std::vector<DWORD> m_Messages;
-	std::vector<std::pair<WORD, LONGLONG>> m_Scores;
-	static int s_nLive;
 };
 
 // The client download window: asked to fetch a client when the launcher cannot.

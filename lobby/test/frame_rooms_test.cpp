@@ -180,7 +180,7 @@ TEST_F(FrameTest, FiveRoomsAtMostEvenOfTheSameKind)
 	// The close enquiry's "leave room" closes the room of the active tab (the third here).
 	CServerViewItem* pThird = m_pFrame->GetServerViewItem(2);
 	m_pFrame->GetViewItemCtrl().ActiveViewItem(pThird);
-	CDlgEnquire::s_nNextResult = IDC_ENQUIRE_CLOSE_ROOM;
+	CTestFrame::s_nEnquireAnswer = IDC_ENQUIRE_CLOSE_ROOM;
 	m_pFrame->SendMessage(WM_CLOSE);
 	ASSERT_EQ(4, m_pFrame->GetServerViewCount());
 	for (INT_PTR i = 0; i < 4; i++) EXPECT_NE(pThird, m_pFrame->GetServerViewItem(i));
@@ -332,13 +332,13 @@ TEST_F(FrameTest, BankRequestsGoThroughTheFirstRoomThatServesTheBank)
 	ASSERT_NE(nullptr, m_pFrame->GetDlgInsurePlaza());
 	EXPECT_TRUE(m_pFrame->OnInsureMessage(5, 100, cbAnswer, 2));
 	m_pFrame->UpdateInsureScore(3, 99);
-	EXPECT_EQ(std::vector<DWORD>{ MAKELONG(100, 5) }, m_pFrame->GetDlgInsurePlaza()->m_Messages);
-	EXPECT_EQ((std::vector<std::pair<WORD, LONGLONG>>{ { 3, 99 } }), m_pFrame->GetDlgInsurePlaza()->m_Scores);
+	EXPECT_EQ(std::vector<DWORD>{ MAKELONG(100, 5) }, m_pFrame->m_InsureMessages);
+	EXPECT_EQ((std::vector<std::pair<WORD, LONGLONG>>{ { 3, 99 } }), m_pFrame->m_InsureScores);
 	// One bank window for the frame, kept across commands.
 	CDlgInsurePlaza* pBank = m_pFrame->GetDlgInsurePlaza();
 	m_pFrame->SendMessage(WM_COMMAND, IDC_BT_NAVIGATION_1 + 2, 0);
 	EXPECT_EQ(pBank, m_pFrame->GetDlgInsurePlaza());
-	EXPECT_EQ(2, pBank->m_nShown);
+	EXPECT_EQ(2, m_pFrame->m_nInsureShown);
 }
 
 } // namespace

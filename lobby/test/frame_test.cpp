@@ -130,13 +130,13 @@ TEST_F(FrameTest, TitleButtonsByRealClicks)
 	PumpUntil([] { return false; }, 0);
 	ASSERT_TRUE(ClickAndWait(CentreOf(IDC_BT_CLOSE)));
 	EXPECT_TRUE(PumpUntil([&] { return !FrameAlive(); }));
-	EXPECT_EQ(0, CDlgEnquire::s_nRuns);
+	EXPECT_TRUE(CTestFrame::s_EnquireViewItems.empty());
 	EXPECT_EQ(nullptr, CPlatformFrame::GetInstance());
 }
 
 TEST_F(FrameTest, SkinButtonShowsTheChooserBelowItAgainAfterItClosed)
 {
-	CWnd& Chooser = m_pFrame->GetDlgVeneer();
+	CDlgVeneer& Chooser = m_pFrame->GetDlgVeneer();
 	for (int nRound = 0; nRound < 2; nRound++)
 	{
 		SCOPED_TRACE(testing::Message() << "round " << nRound);
@@ -162,12 +162,13 @@ TEST_F(FrameTest, NavigationButtonsByRealClicks)
 	};
 	const CString strNavigation = CString(CPlatformFrame::GetPlatformLink()) + L"/Navigation4.aspx";
 	const NavigationCase kCases[] = {
-		{ 1, [](FrameTest& t) { return t.m_pFrame->GetPlazaViewItem().m_strLastUrl == CPlatformFrame::GetPayLink(); } },
+		{ 1, [](FrameTest& t) { return t.m_pFrame->GetPlazaViewItem().GetCurrentAddress() == CPlatformFrame::GetPayLink(); } },
 		{ 2, [](FrameTest& t) {
 			CDlgInsurePlaza* pBank = t.m_pFrame->GetDlgInsurePlaza();
-			return pBank != NULL && pBank->m_nShown == 1 && pBank->m_pSink == static_cast<IInsureCounterSink*>(t.m_pFrame);
+			return pBank != NULL && t.m_pFrame->m_nInsureShown == 1 &&
+				pBank->m_pInsureCounterSink == static_cast<IInsureCounterSink*>(t.m_pFrame);
 		} },
-		{ 3, [&](FrameTest& t) { return t.m_pFrame->GetPlazaViewItem().m_strLastUrl == strNavigation; } },
+		{ 3, [&](FrameTest& t) { return t.m_pFrame->GetPlazaViewItem().GetCurrentAddress() == strNavigation; } },
 		{ 4, [](FrameTest&) { return CDlgService::s_Pages == std::vector<int>{ 0 }; } },
 		{ 0, [](FrameTest& t) {
 			return UserInfo().GetGlobalUserData()->dwUserID == 0 && (UserIdCookie() == L"" || UserIdCookie() == L"<none>") &&
@@ -359,11 +360,13 @@ TEST_F(FrameTest, CloseEnquiry)
 		if (!c.bRoomTab) m_pFrame->GetViewItemCtrl().ActiveViewItem(&m_pFrame->GetPlazaViewItem());
 		SignIn(c.bSignedIn);
 		m_pFrame->GetMissionLogon().m_bActive = c.bLogonActive;
-		CDlgEnquire::s_nRuns = 0;
-		CDlgEnquire::s_nNextResult = c.nAnswer;
+		CTestFrame::s_EnquireViewItems.clear();
+		CTestFrame::s_nEnquireAnswer = c.nAnswer;
 		m_pFrame->m_nAnswer = IDYES;       // the switch's question about the open rooms
 		m_pFrame->SendMessage(WM_CLOSE);
-		EXPECT_EQ(c.nEnquiries, CDlgEnquire::s_nRuns);
+		ASSERT_EQ(size_t(c.nEnquiries), CTestFrame::s_EnquireViewItems.size());
+		// The enquiry is told which tab is active: it offers to leave a room only on a room's.
+		if (c.nEnquiries) { EXPECT_EQ(c.bRoomTab ? 1 : 0, CTestFrame::s_EnquireViewItems[0]); }
 		EXPECT_EQ(c.bAlive, FrameAlive());
 		if (!FrameAlive()) continue;
 		if (c.nAnswer == IDC_ENQUIRE_SWITCH_ACCOUNT)
@@ -395,15 +398,15 @@ TEST_F(FrameTest, PlatformEvents)
 		m_pFrame->ShowWindow(SW_HIDE);
 		m_pFrame->ControlServerList(0);
 		SignIn(true, c.cbMoor);
-		CDlgSafeTip::s_nRuns = 0;
-		CDlgSafeTip::s_nNextResult = c.nTip;
+		m_pFrame->m_nSafeTipRuns = 0;
+		m_pFrame->m_nSafeTipAnswer = c.nTip;
 		CDlgService::s_Pages.clear();
 		Units().ClearWebCookie();
 		m_pFrame->SendMessage(WM_PLATFORM_EVENT, EVENT_USER_LOGON, 0);
 		EXPECT_TRUE(m_pFrame->IsWindowVisible());
 		EXPECT_FALSE(m_pFrame->IsGameListHidden());
 		EXPECT_EQ(L"10086", UserIdCookie());
-		EXPECT_EQ(c.nTips, CDlgSafeTip::s_nRuns);
+		EXPECT_EQ(c.nTips, m_pFrame->m_nSafeTipRuns);
 		EXPECT_EQ(c.Pages, CDlgService::s_Pages);
 	}
 
@@ -466,11 +469,12 @@ TEST_F(FrameTest, WebPagesOnlyForWebAddresses)
 	for (const UrlCase& c : kCases)
 	{
 		SCOPED_TRACE(testing::Message() << (c.pszUrl ? c.pszUrl : L"(null)"));
-		m_pFrame->GetPlazaViewItem().m_strLastUrl = L"before";
+		const CString strBefore = L"https://before.kivoqp.com/";
+		ASSERT_TRUE(m_pFrame->GetPlazaViewItem().WebBrowse(strBefore));
 		CServerViewItem* pRoom = OpenRoom(m_pFrame, 1, 11);
 		ASSERT_NE(nullptr, pRoom);
 		EXPECT_EQ(c.bShown, m_pFrame->WebBrowse(c.pszUrl, false));
-		EXPECT_EQ(c.bShown ? CString(c.pszUrl) : CString(L"before"), m_pFrame->GetPlazaViewItem().m_strLastUrl);
+		EXPECT_EQ(c.bShown ? CString(c.pszUrl) : strBefore, m_pFrame->GetPlazaViewItem().GetCurrentAddress());
 		EXPECT_EQ(c.bShown ? 0 : 1, m_pFrame->GetViewItemCtrl().GetActiveItem());
 		m_pFrame->DeleteServerViewItem(pRoom);
 	}
@@ -502,7 +506,9 @@ TEST_F(FrameTest, PictureOfTheWholeFrame)
 
 	// The plaza view fills the view area, the banner its place with a black 1-pixel border,
 	// the own-user panel its own.
-	EXPECT_EQ(m_pFrame->GetPlazaViewItem().m_crFill, Picture.At(800, 400));
+	CRect rcPlaza = frame_test::ChildRect(m_pFrame, &m_pFrame->GetPlazaViewItem());
+	EXPECT_TRUE(m_pFrame->GetPlazaViewItem().IsWindowVisible());
+	EXPECT_TRUE(rcPlaza.PtInRect(CPoint(800, 400))) << rcPlaza.left << "," << rcPlaza.top << " " << rcPlaza.right << "," << rcPlaza.bottom;
 	EXPECT_EQ(RGB(0, 0, 0), Picture.At(295, 50));
 	EXPECT_EQ(RGB(0, 0, 0), Picture.At(654, 50));
 	EXPECT_EQ(RGB(0, 0, 0), Picture.At(400, 17));
@@ -511,7 +517,7 @@ TEST_F(FrameTest, PictureOfTheWholeFrame)
 	// The window frame's left and bottom borders, and its top band beside the logo, are the
 	// frame's colour, not the view's.
 	const COLORREF crBorder = Picture.At(2, 500);
-	EXPECT_NE(m_pFrame->GetPlazaViewItem().m_crFill, crBorder);
+	EXPECT_NE(Picture.At(800, 400), crBorder);
 	EXPECT_EQ(crBorder, Picture.At(640, 797));
 	// The logo at (10, 5) is drawn on the band: its area is not the band's plain colour.
 	int nLogoPixels = 0;

@@ -178,12 +178,22 @@ struct FrameMessage
 	UINT nElapse;
 };
 
-// The frame with its message boxes answered by the test.
+// The frame with its message boxes and modal dialogs answered by the test, and the calls it
+// makes of its bank window recorded (the dialogs and the bank have tests of their own).
 class CTestFrame : public CPlatformFrame
 {
 public:
 	std::vector<FrameMessage> m_Messages;
 	INT m_nAnswer = IDNO;
+	// What the close enquiry ends with, and the active view index of every enquiry: kept
+	// outside the frame, which an answer that closes the lobby destroys.
+	static inline INT_PTR s_nEnquireAnswer = IDCANCEL;
+	static inline std::vector<int> s_EnquireViewItems;
+	INT_PTR m_nSafeTipAnswer = IDCANCEL;       // what the security tip ends with
+	int m_nSafeTipRuns = 0;
+	int m_nInsureShown = 0;                    // bank window shown
+	std::vector<DWORD> m_InsureMessages;       // MAKELONG(sub, main) handed to the bank
+	std::vector<std::pair<WORD, LONGLONG>> m_InsureScores;
 	using CPlatformFrame::RectifyControl;
 	// The splitter back to "not placed": the next layout puts it at its default place.
 	void ForgetSplitterPlace() { m_bRectify = false; }
@@ -192,6 +202,26 @@ protected:
 	{
 		m_Messages.push_back({ pszCaption != NULL ? pszCaption : L"", pszString, uType, nElapse });
 		return m_nAnswer;
+	}
+	virtual INT_PTR RunEnquireDialog(int nActiveViewItem)
+	{
+		s_EnquireViewItems.push_back(nActiveViewItem);
+		return s_nEnquireAnswer;
+	}
+	virtual INT_PTR RunSafeTipDialog()
+	{
+		++m_nSafeTipRuns;
+		return m_nSafeTipAnswer;
+	}
+	virtual VOID ShowInsureWindow(CDlgInsurePlaza*) { ++m_nInsureShown; }
+	virtual bool PassInsureMessage(CDlgInsurePlaza*, WORD wMainCmdID, WORD wSubCmdID, VOID*, WORD)
+	{
+		m_InsureMessages.push_back(MAKELONG(wSubCmdID, wMainCmdID));
+		return true;
+	}
+	virtual VOID PassInsureScore(CDlgInsurePlaza*, WORD wServerID, SCORE lScore)
+	{
+		m_InsureScores.push_back({ wServerID, lScore });
 	}
 };
 
@@ -224,10 +254,8 @@ public:
 		SignIn(false);
 		CSystemTrayIcon::SetNotifyIconFunction(CatchTrayRequest);
 		g_Tray = TrayLog();
-		CDlgEnquire::s_nNextResult = IDCANCEL;
-		CDlgEnquire::s_nRuns = 0;
-		CDlgSafeTip::s_nNextResult = IDCANCEL;
-		CDlgSafeTip::s_nRuns = 0;
+		CTestFrame::s_nEnquireAnswer = IDCANCEL;
+		CTestFrame::s_EnquireViewItems.clear();
 		CDlgService::s_Pages.clear();
 		CServerViewItem::s_pszStartFailure = NULL;
 		CDlgDownLoad::s_DownLoads.clear();

@@ -6,7 +6,6 @@
 // beside the test programs ("lobby_start_frame.bmp") and checked.
 #include "lobby_test_util.h"
 #include <LobbyApp.h>
-#include <StandInFrame.h>
 #include <dib_target.h>
 #include <screenshot.h>
 #include <vector>
@@ -434,17 +433,42 @@ TEST(LobbyStart, TheMainWindowAfterStartUp)
 	::GetClientRect(hWnd, &rcClient);
 	ASSERT_GT(rcClient.right, 20);
 	ASSERT_GT(rcClient.bottom, 20);
+	// The frame's border colour: its left border piece (bitmap 176) in the program's resources.
+	COLORREF crBorder = CLR_INVALID;
+	hProgram = ::LoadLibraryExW((folder + L"Lobby.exe").c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
+	ASSERT_NE(hProgram, (HMODULE)NULL);
+	HBITMAP hBorder = (HBITMAP)::LoadImageW(hProgram, MAKEINTRESOURCEW(176), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
+	if (hBorder != NULL)
+	{
+		HDC hMemDC = ::CreateCompatibleDC(NULL);
+		HGDIOBJ hOld = ::SelectObject(hMemDC, hBorder);
+		crBorder = ::GetPixel(hMemDC, 0, 4);
+		::SelectObject(hMemDC, hOld);
+		::DeleteDC(hMemDC);
+		::DeleteObject(hBorder);
+	}
+	::FreeLibrary(hProgram);
+	ASSERT_NE(crBorder, CLR_INVALID);
 	DibTarget picture(rcClient.right, rcClient.bottom);
-	// Drawn once the window has painted: wait for the centre to show the frame's colour.
+	// Drawn once the window has painted: wait for the left border and the bottom border to show
+	// the frame's border colour.
+	const int cx = rcClient.right, cy = rcClient.bottom;
 	bool bDrawn = kivo_test::PumpUntil([&] {
-		::RedrawWindow(hWnd, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+		::RedrawWindow(hWnd, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
 		kivo_test::CaptureClient(hWnd, picture);
-		return picture.At(rcClient.right / 2, rcClient.bottom / 2) == STAND_IN_FRAME_COLOUR;
+		return picture.At(2, cy / 2) == crBorder && picture.At(cx / 2, cy - 3) == crBorder;
 	}, 10000);
 	kivo_test::SaveBitmap(picture, kivo_test::BesideProgram(L"lobby_start_frame.bmp"));
 	EXPECT_TRUE(bDrawn);
-	EXPECT_EQ(picture.At(5, 5), STAND_IN_FRAME_COLOUR);
-	EXPECT_EQ(picture.At(rcClient.right - 5, rcClient.bottom - 5), STAND_IN_FRAME_COLOUR);
+	EXPECT_EQ(picture.At(2, cy / 2), crBorder);
+	EXPECT_EQ(picture.At(cx - 3, cy / 2), crBorder);
+	// Not one plain colour: the caption band with the logo and the views are drawn too.
+	EXPECT_NE(picture.At(cx / 2, cy / 2), crBorder);
+	int nLogoPixels = 0;
+	for (int y = 5; y < 67; y += 3)
+		for (int x = 10; x < 203; x += 3)
+			if (picture.At(x, y) != picture.At(260, 100) && picture.At(x, y) != crBorder) nLogoPixels++;
+	EXPECT_GT(nLogoPixels, 20);
 }
 
 } // namespace
