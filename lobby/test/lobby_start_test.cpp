@@ -449,25 +449,35 @@ TEST(LobbyStart, TheMainWindowAfterStartUp)
 	}
 	::FreeLibrary(hProgram);
 	ASSERT_NE(crBorder, CLR_INVALID);
-	DibTarget picture(rcClient.right, rcClient.bottom);
+	// The frame maximised by itself reaches 2 pixels past every side of the work area: only the
+	// part of the client area on the screen can be read back (a read beyond the screen's edge
+	// gives nothing at all).
+	RECT rcOnScreen = rcClient;
+	::MapWindowPoints(hWnd, NULL, reinterpret_cast<POINT*>(&rcOnScreen), 2);
+	const POINT ptOrigin = { rcOnScreen.left, rcOnScreen.top };
+	const RECT rcScreen = { 0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN) };
+	ASSERT_TRUE(::IntersectRect(&rcOnScreen, &rcOnScreen, &rcScreen));
+	DibTarget picture(rcOnScreen.right - rcOnScreen.left, rcOnScreen.bottom - rcOnScreen.top);
+	// A pixel of the client area by its client coordinates.
+	auto At = [&](int x, int y) { return picture.At(x + ptOrigin.x - rcOnScreen.left, y + ptOrigin.y - rcOnScreen.top); };
 	// Drawn once the window has painted: wait for the left border and the bottom border to show
 	// the frame's border colour.
 	const int cx = rcClient.right, cy = rcClient.bottom;
 	bool bDrawn = kivo_test::PumpUntil([&] {
 		::RedrawWindow(hWnd, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-		kivo_test::CaptureClient(hWnd, picture);
-		return picture.At(2, cy / 2) == crBorder && picture.At(cx / 2, cy - 3) == crBorder;
+		kivo_test::CaptureScreen(rcOnScreen, picture);
+		return At(2, cy / 2) == crBorder && At(cx / 2, cy - 3) == crBorder;
 	}, 10000);
 	kivo_test::SaveBitmap(picture, kivo_test::BesideProgram(L"lobby_start_frame.bmp"));
 	EXPECT_TRUE(bDrawn);
-	EXPECT_EQ(picture.At(2, cy / 2), crBorder);
-	EXPECT_EQ(picture.At(cx - 3, cy / 2), crBorder);
+	EXPECT_EQ(At(2, cy / 2), crBorder);
+	EXPECT_EQ(At(cx - 3, cy / 2), crBorder);
 	// Not one plain colour: the caption band with the logo and the views are drawn too.
-	EXPECT_NE(picture.At(cx / 2, cy / 2), crBorder);
+	EXPECT_NE(At(cx / 2, cy / 2), crBorder);
 	int nLogoPixels = 0;
 	for (int y = 5; y < 67; y += 3)
 		for (int x = 10; x < 203; x += 3)
-			if (picture.At(x, y) != picture.At(260, 100) && picture.At(x, y) != crBorder) nLogoPixels++;
+			if (At(x, y) != At(260, 100) && At(x, y) != crBorder) nLogoPixels++;
 	EXPECT_GT(nLogoPixels, 20);
 }
 
