@@ -474,8 +474,9 @@ TEST(LobbyStart, TheMainWindowAfterStartUp)
 	EXPECT_EQ(At(cx - 3, cy / 2), crBorder);
 	// Not one plain colour: the caption band with the logo and the views are drawn too.
 	EXPECT_NE(At(cx / 2, cy / 2), crBorder);
+	// The logo's lower rows (the system's tray window may lie over the screen's top-left corner).
 	int nLogoPixels = 0;
-	for (int y = 5; y < 67; y += 3)
+	for (int y = 46; y < 67; y += 3)
 		for (int x = 10; x < 203; x += 3)
 			if (At(x, y) != At(260, 100) && At(x, y) != crBorder) nLogoPixels++;
 	EXPECT_GT(nLogoPixels, 20);
