@@ -426,6 +426,9 @@ TEST(LobbyStart, TheMainWindowAfterStartUp)
 	EXPECT_GT(rc.right - rc.left, 0);
 	EXPECT_GT(rc.bottom - rc.top, 0);
 
+	// The program's UI thread answers (nothing made during the frame's creation holds it).
+	DWORD_PTR dwResult = 0;
+	EXPECT_NE(::SendMessageTimeoutW(hWnd, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &dwResult), (LRESULT)0);
 	if (!::IsWindowVisible(hWnd))
 		::ShowWindow(hWnd, SW_SHOWNORMAL);
 	::SetForegroundWindow(hWnd);
