@@ -1114,6 +1114,70 @@ def lobby_download_row():
     return img
 
 
+def lobby_frame_art(root):
+    """The main frame's own pieces: the window frame (bitmaps 142-149; borders top 116, bottom 6,
+    left 6, right 6, the top piece deep enough for the title buttons, navigation row and tab
+    strip), the game-list frame (154-161; 20, 12, 10, 2) with its three top overlays (448-450),
+    the view-area frame (162-169; 27, 5, 1, 1), the tray's two flash icons (367, 416) and the
+    tab strip's hand cursor (130)."""
+    folder = "lobby/res"
+    out = []
+
+    def piece(w, h, top_band=0, band=CAPTION, body=CAPTION, line=None):
+        img = Image.new("RGB", (w, h), body)
+        if top_band:
+            vertical_gradient(img, (0, 0, w, top_band), CAPTION_LIGHT, band)
+        if line is not None:
+            ImageDraw.Draw(img).line(line, fill=WND_BORDER)
+        return img
+
+    window = {144: (300, 116), 142: (8, 116), 143: (10, 116), 146: (6, 8), 145: (6, 8),
+              149: (6, 6), 147: (8, 6), 148: (6, 6)}
+    for number, (w, h) in window.items():
+        img = piece(w, h, top_band=56 if h == 116 else 0)
+        if h == 116:
+            ImageDraw.Draw(img).line([(0, 0), (w - 1, 0)], fill=WND_BORDER)
+        out.append(save(img, folder, "frame_window_%d.bmp" % number, root))
+    listing = {159: (10, 20), 160: (8, 20), 161: (2, 20), 157: (10, 8), 158: (2, 8),
+               154: (10, 12), 155: (8, 12), 156: (2, 12)}
+    for number, (w, h) in listing.items():
+        img = Image.new("RGB", (w, h), FACE)
+        if h == 20:
+            vertical_gradient(img, (0, 0, w, h), skin(0.10, 0.98), skin(0.25, 0.88))
+        out.append(save(img, folder, "frame_list_%d.bmp" % number, root))
+    for number, w in ((448, 10), (449, 8), (450, 2)):
+        img = Image.new("RGB", (w, 20), skin(0.30, 0.85))
+        ImageDraw.Draw(img).line([(0, 19), (w - 1, 19)], fill=EDGE)
+        out.append(save(img, folder, "frame_list_top_%d.bmp" % number, root))
+    content = {167: (8, 27), 168: (8, 27), 169: (8, 27), 165: (1, 8), 166: (1, 8),
+               162: (8, 5), 163: (8, 5), 164: (8, 5)}
+    for number, (w, h) in content.items():
+        img = Image.new("RGB", (w, h), EDGE_LIGHT if h != 27 else skin(0.06, 0.99))
+        if h == 27:
+            ImageDraw.Draw(img).line([(0, 26), (w - 1, 26)], fill=EDGE)
+        out.append(save(img, folder, "frame_view_%d.bmp" % number, root))
+    for number, colour in ((367, (230, 120, 30)), (416, (250, 230, 120)), (128, (60, 120, 200))):
+        icon = Image.new("RGBA", (32, 32), (0, 0, 0, 0))
+        d = ImageDraw.Draw(icon)
+        d.rounded_rectangle([2, 6, 29, 25], radius=5, fill=colour + (255,), outline=(90, 60, 20, 255))
+        d.polygon([(8, 25), (8, 31), (15, 25)], fill=colour + (255,))
+        # 128 stands in for the program's icon in the frame's tests.
+        name = "tray_flash_%d.ico" % number if number != 128 else "frame_test_icon_128.ico"
+        path = os.path.join(root, folder, name)
+        icon.save(path, format="ICO", sizes=[(16, 16), (32, 32)])
+        out.append(path)
+    hand = Image.new("RGBA", (32, 32), (0, 0, 0, 0))
+    d = ImageDraw.Draw(hand)
+    d.rectangle([6, 0, 9, 14], fill=(255, 255, 255, 255), outline=(0, 0, 0, 255))
+    d.rounded_rectangle([3, 10, 20, 26], radius=4, fill=(255, 255, 255, 255), outline=(0, 0, 0, 255))
+    path = os.path.join(root, folder, "hand_130.cur")
+    hand.save(path, format="ICO", sizes=[(32, 32)])
+    data = bytearray(open(path, "rb").read())
+    data[2] = 2                                   # a cursor file: type 2, hot spot at (7, 0)
+    data[6 + 4:6 + 8] = bytes([7, 0, 0, 0])
+    open(path, "wb").write(bytes(data))
+    out.append(path)
+    return out
 def lobby_app_icon(folder, root):
     """The program's icon group 128 (lobby.ico, 32 x 32 and 16 x 16): a rounded blue square
     with a white card pip, the window class icon of the lobby's main window."""
@@ -1212,6 +1276,7 @@ def make_lobby(root):
                         folder, "match_header_%s_%d.bmp" % (part, number), root))
     for name, colour in (("match_num_green.png", (60, 170, 60)), ("match_num_orange.png", (240, 140, 30))):
         out.append(save(digit_strip(colour), folder, name, root))
+    out.extend(lobby_frame_art(root))
     line = Image.new("RGBA", (35, 52), (0, 0, 0, 0))
     ImageDraw.Draw(line).rectangle([16, 2, 18, 49], fill=(200, 200, 200, 255))
     out.append(save(line, folder, "match_line.png", root))

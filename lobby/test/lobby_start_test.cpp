@@ -6,7 +6,6 @@
 // beside the test programs ("lobby_start_frame.bmp") and checked.
 #include "lobby_test_util.h"
 #include <LobbyApp.h>
-#include <StandInFrame.h>
 #include <dib_target.h>
 #include <screenshot.h>
 #include <vector>
@@ -427,6 +426,9 @@ TEST(LobbyStart, TheMainWindowAfterStartUp)
 	EXPECT_GT(rc.right - rc.left, 0);
 	EXPECT_GT(rc.bottom - rc.top, 0);
 
+	// The program's UI thread answers (nothing made during the frame's creation holds it).
+	DWORD_PTR dwResult = 0;
+	EXPECT_NE(::SendMessageTimeoutW(hWnd, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &dwResult), (LRESULT)0);
 	if (!::IsWindowVisible(hWnd))
 		::ShowWindow(hWnd, SW_SHOWNORMAL);
 	::SetForegroundWindow(hWnd);
@@ -434,17 +436,53 @@ TEST(LobbyStart, TheMainWindowAfterStartUp)
 	::GetClientRect(hWnd, &rcClient);
 	ASSERT_GT(rcClient.right, 20);
 	ASSERT_GT(rcClient.bottom, 20);
-	DibTarget picture(rcClient.right, rcClient.bottom);
-	// Drawn once the window has painted: wait for the centre to show the frame's colour.
+	// The frame's border colour: its left border piece (bitmap 176) in the program's resources.
+	COLORREF crBorder = CLR_INVALID;
+	hProgram = ::LoadLibraryExW((folder + L"Lobby.exe").c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
+	ASSERT_NE(hProgram, (HMODULE)NULL);
+	HBITMAP hBorder = (HBITMAP)::LoadImageW(hProgram, MAKEINTRESOURCEW(176), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
+	if (hBorder != NULL)
+	{
+		HDC hMemDC = ::CreateCompatibleDC(NULL);
+		HGDIOBJ hOld = ::SelectObject(hMemDC, hBorder);
+		crBorder = ::GetPixel(hMemDC, 0, 4);
+		::SelectObject(hMemDC, hOld);
+		::DeleteDC(hMemDC);
+		::DeleteObject(hBorder);
+	}
+	::FreeLibrary(hProgram);
+	ASSERT_NE(crBorder, CLR_INVALID);
+	// The frame maximised by itself reaches 2 pixels past every side of the work area: only the
+	// part of the client area on the screen can be read back (a read beyond the screen's edge
+	// gives nothing at all).
+	RECT rcOnScreen = rcClient;
+	::MapWindowPoints(hWnd, NULL, reinterpret_cast<POINT*>(&rcOnScreen), 2);
+	const POINT ptOrigin = { rcOnScreen.left, rcOnScreen.top };
+	const RECT rcScreen = { 0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN) };
+	ASSERT_TRUE(::IntersectRect(&rcOnScreen, &rcOnScreen, &rcScreen));
+	DibTarget picture(rcOnScreen.right - rcOnScreen.left, rcOnScreen.bottom - rcOnScreen.top);
+	// A pixel of the client area by its client coordinates.
+	auto At = [&](int x, int y) { return picture.At(x + ptOrigin.x - rcOnScreen.left, y + ptOrigin.y - rcOnScreen.top); };
+	// Drawn once the window has painted: wait for the left border and the bottom border to show
+	// the frame's border colour.
+	const int cx = rcClient.right, cy = rcClient.bottom;
 	bool bDrawn = kivo_test::PumpUntil([&] {
-		::RedrawWindow(hWnd, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
-		kivo_test::CaptureClient(hWnd, picture);
-		return picture.At(rcClient.right / 2, rcClient.bottom / 2) == STAND_IN_FRAME_COLOUR;
+		::RedrawWindow(hWnd, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+		kivo_test::CaptureScreen(rcOnScreen, picture);
+		return At(2, cy / 2) == crBorder && At(cx / 2, cy - 3) == crBorder;
 	}, 10000);
 	kivo_test::SaveBitmap(picture, kivo_test::BesideProgram(L"lobby_start_frame.bmp"));
 	EXPECT_TRUE(bDrawn);
-	EXPECT_EQ(picture.At(5, 5), STAND_IN_FRAME_COLOUR);
-	EXPECT_EQ(picture.At(rcClient.right - 5, rcClient.bottom - 5), STAND_IN_FRAME_COLOUR);
+	EXPECT_EQ(At(2, cy / 2), crBorder);
+	EXPECT_EQ(At(cx - 3, cy / 2), crBorder);
+	// Not one plain colour: the caption band with the logo and the views are drawn too.
+	EXPECT_NE(At(cx / 2, cy / 2), crBorder);
+	// The logo's lower rows (the system's tray window may lie over the screen's top-left corner).
+	int nLogoPixels = 0;
+	for (int y = 46; y < 67; y += 3)
+		for (int x = 10; x < 203; x += 3)
+			if (At(x, y) != At(260, 100) && At(x, y) != crBorder) nLogoPixels++;
+	EXPECT_GT(nLogoPixels, 20);
 }
 
 } // namespace

@@ -1,0 +1,9 @@
+# The main frame and its tab strip on the test display, with stand-in rooms, whispers and
+# the pieces of the lobby that come later. They show windows, read pixels and move the
+# pointer: they take the display in turn.
+kivo_add_test(test_lobby_frame
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/frame_test.cpp ${CMAKE_CURRENT_LIST_DIR}/view_tab_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/frame_rooms_test.cpp ${CMAKE_CURRENT_LIST_DIR}/frame_test.rc
+          ${LOBBY_FRAME_RC} ${LOBBY_PLAZA_RESOURCES}
+  LIBS lobby_core user32 gdi32 wininet TIMEOUT 240)
+set_tests_properties(test_lobby_frame PROPERTIES RESOURCE_LOCK kivo_display)
