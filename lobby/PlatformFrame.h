@@ -118,7 +118,7 @@ public:
 	CServerListView& GetServerListView() { return m_ServerListView; }
 	CWndViewItemCtrl& GetViewItemCtrl() { return m_WndViewItemCtrl; }
 	CPlazaViewItem& GetPlazaViewItem() { return m_PlazaViewItem; }
-	CMissionLogon& GetMissionLogon() { return m_MissionLogon; }
+	CLogonPlaceholder& GetMissionLogon() { return m_MissionLogon; }
 	CServerViewItem* GetServerViewEnter() const { return m_pServerViewEnter; }
 	INT_PTR GetServerViewCount() const { return m_ServerViewItemArray.GetCount(); }
 	CServerViewItem* GetServerViewItem(INT_PTR nIndex) const { return m_ServerViewItemArray[nIndex]; }
@@ -198,7 +198,7 @@ protected:
 	CSystemTrayIcon m_SystemTrayIcon;
 	CPlatformPublicize m_PlatformPublicize;
 	CMissionList m_MissionList;
-	CMissionLogon m_MissionLogon;
+	CLogonPlaceholder m_MissionLogon;
 	CFrameUnitsHost m_UnitsHost;
 
 	CQXArray<CDlgWhisper*> m_WhisperItemArray;

@@ -30,7 +30,7 @@ std::vector<int> CDlgService::s_Pages;
 
 std::vector<CDlgDownLoad::DownLoad> CDlgDownLoad::s_DownLoads;
 
-VOID CMissionLogon::ShowLogon()
+VOID CLogonPlaceholder::ShowLogon()
 {
 	++m_nShowLogon;
 	// In the program (an application object exists) the frame shows itself as after a logon;

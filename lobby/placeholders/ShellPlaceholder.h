@@ -39,10 +39,10 @@ public:
 	static std::vector<int> s_Pages;     // the initial page of every run
 };
 
-class CMissionLogon
+class CLogonPlaceholder
 {
 public:
-	CMissionLogon() : m_bActive(false), m_nShowLogon(0) {}
+	CLogonPlaceholder() : m_bActive(false), m_nShowLogon(0) {}
 	// Until the logon is there, the program's main window shows itself as after a logon.
 	VOID ShowLogon();
 	bool IsActive() const { return m_bActive; }
