@@ -125,6 +125,21 @@ bool CDlgInsurePlaza::StartRequest()
 	return m_MissionManager.AvtiveMissionItem(this, false);
 }
 
+VOID CDlgInsurePlaza::ShowSuccessOnPages(SCORE lCarried)
+{
+	if (m_pDlgInsureSave != NULL && m_pDlgInsureSave->GetSafeHwnd() != NULL)
+	{
+		m_pDlgInsureSave->ResetControl();
+		m_pDlgInsureSave->m_lCarriedScore = lCarried;
+		m_pDlgInsureSave->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+	}
+	if (m_pDlgInsureTransfer != NULL && m_pDlgInsureTransfer->GetSafeHwnd() != NULL)
+	{
+		m_pDlgInsureTransfer->ResetControl(true);
+		m_pDlgInsureTransfer->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+	}
+}
+
 VOID CDlgInsurePlaza::PerformQueryInfo()
 {
 	if (!StartRequest())
@@ -533,17 +548,7 @@ bool CDlgInsurePlaza::HandleLobbyAnswer(WORD wSubCmdID, const BYTE* pcbData, WOR
 		m_UserInsureInfo.lBankScore = Success.lInsure;
 		ConcludeRequest();
 		TellLobbyScore(Success.lCarried, Success.lInsure);
-		if (m_pDlgInsureSave != NULL && m_pDlgInsureSave->GetSafeHwnd() != NULL)
-		{
-			m_pDlgInsureSave->ResetControl();
-			m_pDlgInsureSave->m_lCarriedScore = Success.lCarried;
-			m_pDlgInsureSave->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-		}
-		if (m_pDlgInsureTransfer != NULL && m_pDlgInsureTransfer->GetSafeHwnd() != NULL)
-		{
-			m_pDlgInsureTransfer->ResetControl(true);
-			m_pDlgInsureTransfer->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-		}
+		ShowSuccessOnPages(Success.lCarried);
 		if (szText[0] != 0) ShowInsureMessage(this, szText, TYPE_INFORMATION, ELAPSE_LONG);
 		return true;
 	}
@@ -817,17 +822,7 @@ bool CDlgInsurePlaza::OnServerInsureMessage(WORD wMainCmdID, WORD wSubCmdID, VOI
 		CopyRecordText(pcbData, wDataSize, sizeof(CMD_GR_UserInsureSuccess), szText, _countof(szText));
 		m_UserInsureInfo.lCarriedScore = Success.lCarried;
 		m_UserInsureInfo.lBankScore = Success.lInsure;
-		if (m_pDlgInsureSave != NULL && m_pDlgInsureSave->GetSafeHwnd() != NULL)
-		{
-			m_pDlgInsureSave->ResetControl();
-			m_pDlgInsureSave->m_lCarriedScore = Success.lCarried;
-			m_pDlgInsureSave->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-		}
-		if (m_pDlgInsureTransfer != NULL && m_pDlgInsureTransfer->GetSafeHwnd() != NULL)
-		{
-			m_pDlgInsureTransfer->ResetControl(true);
-			m_pDlgInsureTransfer->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-		}
+		ShowSuccessOnPages(Success.lCarried);
 		if (szText[0] != 0) ShowInsureMessage(this, szText, TYPE_INFORMATION, ELAPSE_LONG);
 		return true;
 	}

@@ -76,6 +76,9 @@ private:
 	// A deposit or withdrawal: through a room that serves the bank when the frame finds one,
 	// else to the lobby server; cbRequest is the request's flag of the host.
 	VOID PerformScoreRequest(BYTE& cbRequest, WORD wRoomSubCmdID, WORD wServerID, SCORE lAmount);
+	// A finished save, take or transfer on the amount pages: both reset and redrawn, the deposit
+	// page with the new carried coins.
+	VOID ShowSuccessOnPages(SCORE lCarried);
 	// Activates the mission for a new request; false when no connection attempt could start.
 	bool StartRequest();
 	// Sends one request record; false when it did not go out.
