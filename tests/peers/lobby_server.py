@@ -477,6 +477,19 @@ def bank_play(args, c):
 LOGON = {"dir": "."}
 LOGON_MAIN = 1
 LOGON_REQUEST_SIZES = {1: 180, 2: 240, 10: 200, 11: 215}
+
+# Further requests of main 1 (registration and its checks), each handled by a function
+# HANDLER(lc, sub, body, store) -> False to close the connection; its size in
+# LOGON_REQUEST_SIZES.
+LOGON_HANDLERS = {}
+
+# Functions SENDER(lc, user, store) -> False to close, called after a logon success (100) and
+# before the finish (102): the game list and anything else the server sends in between.
+LOGON_AFTER_SUCCESS = []
+
+# Other main commands on a logon port (the game list, the account services), each handled by a
+# function HANDLER(lc, sub, body, store) -> False to close the connection.
+LOGON_MAINS = {}
 LOGON_NOT_FOUND = "帐号不存在或者密码输入有误，请查证后再次尝试登录！"
 LOGON_BAD_CODE = "邮箱验证码错误，请重新获取验证码！"
 LOGON_BAD_IDENTITY = "身份证号码错误，请重新输入！"
@@ -546,6 +559,8 @@ class LogonConnection:
         if LOGON_REQUEST_SIZES.get(sub) != len(body):
             self.c.note("logon refused sub=%d size=%d" % (sub, len(body)))
             return False
+        if sub in LOGON_HANDLERS:
+            return LOGON_HANDLERS[sub](self, sub, body, store)
         if sub == 10:
             if store.get("code_refuse"):
                 refuse = store["code_refuse"]
@@ -590,6 +605,9 @@ class LogonConnection:
             self.passed.add("identity")
         if not self.answer(100, logon_success(user)):
             return False
+        for sender in LOGON_AFTER_SUCCESS:
+            if not sender(self, user, store):
+                return False
         return self.answer(102, struct.pack("<HH", store.get("close_delay", 0), store.get("finish_value", 0)))
 
 
@@ -600,11 +618,30 @@ def logon_play(args, c):
     path = name if os.path.isabs(name) else os.path.join(LOGON["dir"], name)
     lc = LogonConnection(c, path)
     for main, sub, body in c.packets():
+        if main in LOGON_MAINS:
+            with BANK_LOCK:
+                store = bank_load(path)
+            if not LOGON_MAINS[main](lc, sub, body, store):
+                return
+            continue
         if main != LOGON_MAIN:
             c.note("logon ignored main=%d sub=%d" % (main, sub))
             continue
         if not lc.handle(sub, body):
             return
+
+
+def load_extensions():
+    """Every lobby_server_*.py beside this file adds the records of one more lobby service:
+    its install(server) fills LOGON_HANDLERS, LOGON_AFTER_SUCCESS and LOGON_MAINS."""
+    import glob
+    import importlib
+    here = os.path.dirname(os.path.abspath(__file__))
+    for path in sorted(glob.glob(os.path.join(here, "lobby_server_*.py"))):
+        importlib.import_module(os.path.basename(path)[:-3]).install(sys.modules[__name__])
+
+
+load_extensions()
 
 
 def serve(port, scenario, ending):
