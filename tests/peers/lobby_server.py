@@ -490,6 +490,21 @@ LOGON_AFTER_SUCCESS = []
 # Other main commands on a logon port (the game list, the account services), each handled by a
 # function HANDLER(lc, sub, body, store) -> False to close the connection.
 LOGON_MAINS = {}
+
+# The account services of main 3 on a logon port, each sub handled by a function
+# HANDLER(lc, sub, body, store) -> False to close; a sub with no handler is noted and ignored.
+ACCOUNT_MAIN = 3
+ACCOUNT_HANDLERS = {}
+
+
+def account_main(lc, sub, body, store):
+    if sub not in ACCOUNT_HANDLERS:
+        lc.c.note("account ignored sub=%d" % sub)
+        return True
+    return ACCOUNT_HANDLERS[sub](lc, sub, body, store)
+
+
+LOGON_MAINS[ACCOUNT_MAIN] = account_main
 LOGON_NOT_FOUND = "帐号不存在或者密码输入有误，请查证后再次尝试登录！"
 LOGON_BAD_CODE = "邮箱验证码错误，请重新获取验证码！"
 LOGON_BAD_IDENTITY = "身份证号码错误，请重新输入！"
