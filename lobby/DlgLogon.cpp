@@ -255,7 +255,9 @@ BOOL CDlgLogon::OnInitDialog()
 	szBanner[_countof(szBanner) - 1] = 0;
 	m_PlatformPublicize.Navigate(szBanner);
 
-	m_tabMode.SetItemSize(CSize(75, 20));
+	// Two tabs side by side within the control's 130 pixels (wider ones would bring the tab
+	// control's scroll arrows over the second tab).
+	m_tabMode.SetItemSize(CSize(60, 20));
 	m_tabMode.SetTabCtrlColor(RGB(212, 215, 241), RGB(232, 231, 247), RGB(141, 141, 195), RGB(212, 215, 241),
 		RGB(232, 231, 247), 0, 0);
 	m_tabMode.SetDraw3D(true);
