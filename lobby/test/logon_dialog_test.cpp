@@ -143,8 +143,9 @@ void TypeText(const std::wstring& text)
 
 std::wstring TextOf(HWND hWnd)
 {
+	// WM_GETTEXT itself: the text of another process's control as well.
 	WCHAR szText[256] = L"";
-	::GetWindowTextW(hWnd, szText, _countof(szText));
+	::SendMessageW(hWnd, WM_GETTEXT, _countof(szText), (LPARAM)szText);
 	return szText;
 }
 std::wstring TextOf(CWnd& Wnd) { return TextOf(Wnd.GetSafeHwnd()); }
@@ -1137,6 +1138,161 @@ TEST_F(LogonDialogTest, VerificationStepsOfALogon)
 	}
 	CQXRegKey Root;
 	if (Root.OpenRegKey(L"Option", true)) Root.RecurseDeleteKey(L"MatrixCard");
+}
+
+// Lobby.exe as a whole program: started, it shows the logon dialog; the account and password
+// typed into it sign in against the scripted server; the dialog goes and the main frame shows
+// itself; the account is remembered in the program's registry key.
+struct LobbyWindows
+{
+	DWORD dwPid;
+	HWND hLogon = NULL;
+	HWND hFrame = NULL;
+};
+BOOL CALLBACK FindLobbyWindows(HWND hWnd, LPARAM lParam)
+{
+	LobbyWindows* pFound = reinterpret_cast<LobbyWindows*>(lParam);
+	DWORD dwPid = 0;
+	::GetWindowThreadProcessId(hWnd, &dwPid);
+	if (dwPid != pFound->dwPid) return TRUE;
+	WCHAR szClass[64] = L"";
+	::GetClassNameW(hWnd, szClass, _countof(szClass));
+	if (wcscmp(szClass, L"KivoLobby") == 0) pFound->hFrame = hWnd;
+	else if (wcscmp(szClass, L"#32770") == 0 && ::GetDlgItem(hWnd, IDC_LOGON_PASSWORD) != NULL) pFound->hLogon = hWnd;
+	return TRUE;
+}
+
+// Characters typed as key strokes (with Shift where the layout needs it), for another process's
+// window.
+void TypeKeys(const std::wstring& text)
+{
+	std::vector<INPUT> inputs;
+	auto Key = [&](WORD wVk, bool bUp) {
+		INPUT input = {};
+		input.type = INPUT_KEYBOARD;
+		input.ki.wVk = wVk;
+		input.ki.dwFlags = bUp ? KEYEVENTF_KEYUP : 0;
+		inputs.push_back(input);
+	};
+	for (WCHAR ch : text)
+	{
+		const SHORT nScan = ::VkKeyScanW(ch);
+		const bool bShift = (nScan & 0x100) != 0;
+		if (bShift) Key(VK_SHIFT, false);
+		Key(WORD(nScan & 0xFF), false);
+		Key(WORD(nScan & 0xFF), true);
+		if (bShift) Key(VK_SHIFT, true);
+	}
+	::SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+// A click on another process's control; true once that control has the focus of its thread.
+bool ClickRemote(HWND hControl)
+{
+	kivo_test::Click(CentreOf(hControl), PumpUntil);
+	const DWORD dwThread = ::GetWindowThreadProcessId(hControl, NULL);
+	bool bFocused = PumpUntil([&] {
+		GUITHREADINFO Info = { sizeof(Info) };
+		return ::GetGUIThreadInfo(dwThread, &Info) && Info.hwndFocus == hControl;
+	}, 5000);
+	const DWORD dwClick = ::GetTickCount();
+	PumpUntil([&] { return ::GetTickCount() - dwClick > ::GetDoubleClickTime() + 50; }, 2000);
+	return bFocused;
+}
+
+TEST(LobbyProgram, SignsInThroughTheLogonDialog)
+{
+	ASSERT_NE(0, Port()) << "the logon server is missing (logondlg_peers fixture)";
+	WriteStore();
+	WCHAR szProgram[MAX_PATH] = L"";
+	::GetModuleFileNameW(NULL, szProgram, MAX_PATH);
+	std::wstring strHere(szProgram);
+	strHere = strHere.substr(0, strHere.find_last_of(L'\\') + 1);
+	const std::wstring strBin = strHere + L"..\\..\\bin\\", strFolder = strHere + L"lobby_run\\";
+	::CreateDirectoryW(strFolder.c_str(), NULL);
+	WIN32_FIND_DATAW Data;
+	HANDLE hFind = ::FindFirstFileW((strBin + L"*").c_str(), &Data);
+	ASSERT_NE(INVALID_HANDLE_VALUE, hFind);
+	do
+	{
+		std::wstring strName = Data.cFileName;
+		const size_t n = strName.size();
+		if ((Data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
+		if ((n > 4 && _wcsicmp(strName.c_str() + n - 4, L".dll") == 0) || _wcsicmp(strName.c_str(), L"Lobby.exe") == 0)
+		{
+			ASSERT_TRUE(::CopyFileW((strBin + strName).c_str(), (strFolder + strName).c_str(), FALSE));
+		}
+	} while (::FindNextFileW(hFind, &Data));
+	::FindClose(hFind);
+
+	// The server list with the scripted server, which is also the default address.
+	const std::wstring strList = strFolder + L"ServerInfo.INI", strConnection = strFolder + L"ClientConnection.ini";
+	::DeleteFileW(strList.c_str());
+	WCHAR szSection[LEN_MD5], szForm[256];
+	CQXEncrypt::MD5Encrypt(L"logon", szSection);
+	::WritePrivateProfileStringW(szSection, L"ServerPort", std::to_wstring(Port()).c_str(), strList.c_str());
+	::WritePrivateProfileStringW(szSection, L"ServerAddr", std::to_wstring(mission_test::Loopback()).c_str(), strList.c_str());
+	CQXEncrypt::XorEncrypt(L"localhost", szForm, _countof(szForm));
+	::WritePrivateProfileStringW(szSection, L"ServerDomain", szForm, strList.c_str());
+	::WritePrivateProfileStringW(L"ServerInfo", L"ItemCount", L"1", strList.c_str());
+	CQXEncrypt::XorEncrypt(L"logon", szForm, _countof(szForm));
+	::WritePrivateProfileStringW(L"ServerInfo", L"ItemDescribe1", szForm, strList.c_str());
+	::WritePrivateProfileStringW(L"Server", L"DefaultServer", L"logon", strConnection.c_str());
+	const WCHAR szLobbyKey[] = L"Software\\KivoQPGame\\Lobby";
+	::RegDeleteTreeW(HKEY_CURRENT_USER, (std::wstring(szLobbyKey) + L"\\UserInfo").c_str());
+
+	std::wstring strLine = L"\"" + strFolder + L"Lobby.exe\" /fromlauncher";
+	STARTUPINFOW si = { sizeof(si) };
+	PROCESS_INFORMATION pi = {};
+	ASSERT_TRUE(::CreateProcessW((strFolder + L"Lobby.exe").c_str(), &strLine[0], NULL, NULL, FALSE, 0, NULL,
+		strFolder.c_str(), &si, &pi));
+	struct Ender
+	{
+		PROCESS_INFORMATION& pi;
+		~Ender()
+		{
+			if (::WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT) ::TerminateProcess(pi.hProcess, 9);
+			::WaitForSingleObject(pi.hProcess, 10000);
+			::CloseHandle(pi.hProcess);
+			::CloseHandle(pi.hThread);
+		}
+	} End{ pi };
+
+	LobbyWindows Found;
+	Found.dwPid = pi.dwProcessId;
+	ASSERT_TRUE(PumpUntil([&] {
+		::EnumWindows(FindLobbyWindows, (LPARAM)&Found);
+		return Found.hLogon != NULL && ::IsWindowVisible(Found.hLogon);
+	}, 30000)) << "no logon dialog";
+	const HWND hLogon = Found.hLogon;
+	EXPECT_EQ(std::wstring(L"Vorlo游戏"), TextOf(hLogon));
+	EXPECT_FALSE(Found.hFrame != NULL && ::IsWindowVisible(Found.hFrame)) << "the frame waits for the logon";
+	::SetForegroundWindow(hLogon);
+	PumpUntil([&] { return ::GetForegroundWindow() == hLogon; }, 3000);
+
+	HWND hAccount = ::GetWindow(::GetDlgItem(hLogon, IDC_LOGON_ACCOUNTS), GW_CHILD);
+	HWND hPassword = ::GetDlgItem(::GetDlgItem(hLogon, IDC_LOGON_PASSWORD), CPasswordControl::IDC_PASSWORD);
+	ASSERT_NE((HWND)NULL, hAccount);
+	ASSERT_NE((HWND)NULL, hPassword);
+	ASSERT_TRUE(ClickRemote(hAccount));
+	TypeKeys(ACCOUNT_W);
+	ASSERT_TRUE(PumpUntil([&] { return TextOf(hAccount) == ACCOUNT_W; }));
+	ASSERT_TRUE(ClickRemote(hPassword));
+	TypeKeys(PASSWORD);
+	ASSERT_TRUE(PumpUntil([&] { return ::SendMessageW(hPassword, EM_LINELENGTH, 0, 0) == LRESULT(wcslen(PASSWORD)); }));
+	kivo_test::Click(CentreOf(::GetDlgItem(hLogon, IDOK)), PumpUntil);
+
+	ASSERT_TRUE(PumpUntil([&] {
+		Found.hFrame = NULL;
+		::EnumWindows(FindLobbyWindows, (LPARAM)&Found);
+		return !::IsWindow(hLogon) && Found.hFrame != NULL && ::IsWindowVisible(Found.hFrame);
+	}, 30000)) << "the frame after the logon";
+	WCHAR szAccount[64] = L"";
+	DWORD cbSize = sizeof(szAccount);
+	EXPECT_EQ(ERROR_SUCCESS, ::RegGetValueW(HKEY_CURRENT_USER, (std::wstring(szLobbyKey) + L"\\UserInfo\\4711").c_str(),
+		L"UserAccount", RRF_RT_REG_SZ, NULL, szAccount, &cbSize));
+	EXPECT_STREQ(ACCOUNT_W, szAccount);
+	::RegDeleteTreeW(HKEY_CURRENT_USER, (std::wstring(szLobbyKey) + L"\\UserInfo").c_str());
 }
 
 } // namespace
