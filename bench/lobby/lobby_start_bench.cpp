@@ -1,4 +1,4 @@
-// Whole-program start of Lobby.exe until its main window shows, beside an empty Win32 dialog
+// Whole-program start of Lobby.exe until its first window (the logon dialog) shows, beside an empty Win32 dialog
 // program started the same way, in one run and in turns (so that a change in the machine's load
 // reaches both alike). Each program is started once untimed first (a warm Wine: its server and
 // the system libraries are loaded), then ROUNDS times; each start is timed from CreateProcess to
@@ -108,7 +108,8 @@ int wmain(int argc, wchar_t** argv)
 	}
 	const std::wstring strHere = ThisFolder();
 	const Program programs[] = {
-		{ "Lobby.exe", strHere + L"..\\bin\\Lobby.exe", L"/fromlauncher", L"KivoLobby" },
+		// The lobby's frame stays hidden until a logon: its logon dialog is what shows first.
+		{ "Lobby.exe", strHere + L"..\\bin\\Lobby.exe", L"/fromlauncher", L"#32770" },
 		{ "empty dialog program", strHere + L"empty_dialog_program.exe", L"", L"#32770" },
 	};
 	std::vector<double> times[2];
@@ -121,7 +122,7 @@ int wmain(int argc, wchar_t** argv)
 			if (d < 0.0) return 1;
 			times[p].push_back(d);
 		}
-	printf("Whole-program start to the main window shown, warm Wine, %d rounds in turns:\n", nRounds);
+	printf("Whole-program start to the first window shown, warm Wine, %d rounds in turns:\n", nRounds);
 	for (int p = 0; p < 2; ++p)
 		printf("  %-22s median %7.1f ms   fastest %7.1f ms\n", programs[p].pszName,
 			1e3 * Median(times[p]), 1e3 * *std::min_element(times[p].begin(), times[p].end()));

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Whole-program start of Lobby.exe to its main window shown (warm Wine), beside an empty Win32
+# Whole-program start of Lobby.exe to its first window shown (warm Wine), beside an empty Win32
 # dialog program started the same way, in one run.
 #   run.sh [rounds]     (default 5; 1 with KIVO_BENCH_SMOKE=1, a check that it still runs)
 # Uses the built tree in $KIVO_BUILD (with its Wine environment started).
