@@ -351,6 +351,20 @@ VOID CDlgLogon::LoadAccountsInfo()
 		UserKey.GetString(L"GameID", pAccountsInfo->szGameID, _countof(pAccountsInfo->szGameID));
 		UserKey.GetString(L"UserAccount", pAccountsInfo->szAccounts, _countof(pAccountsInfo->szAccounts));
 		ReadRememberedSecret(hUserKey, L"UserPassword", pAccountsInfo->szPassword, _countof(pAccountsInfo->szPassword));
+		// A password an earlier installation kept in its reversible scrambled text is kept
+		// protected from now on, whether or not this user signs in again.
+		DWORD dwType = REG_NONE, cbSize = 0;
+		if (pAccountsInfo->szPassword[0] != 0 &&
+			RegQueryValueExW(hUserKey, L"UserPassword", NULL, &dwType, NULL, &cbSize) == ERROR_SUCCESS && dwType == REG_SZ)
+		{
+			DATA_BLOB Input = { DWORD(wcslen(pAccountsInfo->szPassword) * sizeof(WCHAR)), (BYTE*)pAccountsInfo->szPassword };
+			DATA_BLOB Output = { 0, NULL };
+			if (CryptProtectData(&Input, NULL, NULL, NULL, NULL, CRYPTPROTECT_UI_FORBIDDEN, &Output))
+			{
+				UserKey.WriteBinary(L"UserPassword", Output.pbData, Output.cbData);
+				LocalFree(Output.pbData);
+			}
+		}
 		m_AccountsInfoArray.Add(pAccountsInfo);
 	}
 	for (INT_PTR i = 0; i < m_AccountsInfoArray.GetCount(); i++)

@@ -64,7 +64,7 @@ std::wstring Digest(LPCWSTR pszPassword)
 WORD Port() { return WORD(GetPrivateProfileIntW(L"Ports", L"Logon", 0, WorkFile(L"logondlg_peers\\ports.ini").c_str())); }
 
 // The server's account store.
-void WriteStore(const std::string& strVerify = "")
+void WriteStore(const std::string& strVerify = "", const std::string& strFault = "")
 {
 	std::ostringstream s;
 	s << "{\"accounts\": [{\"user_id\": " << USER_ID << ", \"game_id\": 800123, \"account\": \"" << ACCOUNT
@@ -73,7 +73,9 @@ void WriteStore(const std::string& strVerify = "")
 	  << "\"identity\": \"" << Utf8(IDENTITY) << "\", \"verify\": [" << strVerify << "], "
 	  << "\"underwrite\": \"降龙\", \"pass_token\": \"TOKEN-5E1F\"}], "
 	  << "\"email_codes\": {\"" << Utf8(EMAIL) << "\": \"" << Utf8(EMAIL_CODE) << "\"}, \"card_seed\": " << CARD_SEED
-	  << ", \"close_delay\": 0, \"finish_value\": 9}";
+	  << ", \"close_delay\": 0, \"finish_value\": 9";
+	if (!strFault.empty()) s << ", \"fault\": " << strFault;
+	s << "}";
 	std::ofstream out(WorkFile(L"logondlg_peers\\server\\logon_store.json").c_str(), std::ios::binary | std::ios::trunc);
 	out << s.str();
 }
@@ -552,26 +554,88 @@ TEST_F(LogonDialogTest, LogonAndTheRememberChoice)
 	}
 }
 
-// A refused logon: the server's text, the dialog usable again (not busy, its caption back),
-// and the next try with the right password signs in.
-TEST_F(LogonDialogTest, ARefusalLeavesTheDialogUsable)
+// A refused logon and a connection cut before the answer: the message, the dialog usable
+// again (not busy, its caption back), and the next try with the right password signs in.
+TEST_F(LogonDialogTest, ARefusalOrALostConnectionLeavesTheDialogUsable)
 {
+	struct Case { const char* pszName; LPCWSTR pszPassword; std::string strFault; LPCWSTR pszMessage; };
+	const Case kCases[] = {
+		{ "refused", L"not-the-password", "", REFUSED },
+		{ "cut", PASSWORD, "{\"sub\": 100, \"kind\": \"close\"}",
+		  L"尝试了所有的服务器都无法成功连接服务器，请留意网站维护公告或稍后再重试！" },
+	};
+	for (const Case& c : kCases)
+	{
+		SCOPED_TRACE(c.pszName);
+		WriteStore("", c.strFault);
+		m_Host->m_Messages.clear();
+		m_Host->m_nFinished = 0;
+		CTestDlgLogon& Dialog = ShowLogon();
+		TypeAccount(Dialog, ACCOUNT_W);
+		TypePassword(Dialog, c.pszPassword);
+		ASSERT_TRUE(ClickLogon(Dialog));
+		EXPECT_EQ(0, m_Host->m_nFinished);
+		ASSERT_FALSE(m_Host->m_Messages.empty());
+		EXPECT_EQ(std::wstring(c.pszMessage), m_Host->m_Messages.back().strText);
+		EXPECT_EQ(Dialog.GetSafeHwnd(), m_Host->m_Messages.back().hOwner);
+		EXPECT_TRUE(Dialog.IsWindowVisible());
+		EXPECT_EQ(std::wstring(L"Vorlo游戏"), TextOf(Dialog));
+		for (UINT uID : { IDOK, IDC_LOGON_REMEMBER, IDC_LOGON_AGREEMENT, IDC_LOGON_CLEAR_RECORD, IDC_LOGON_REGISTER })
+			EXPECT_TRUE(Dialog.GetDlgItem(uID)->IsWindowEnabled()) << "control " << uID;
+
+		WriteStore();
+		TypePassword(Dialog, PASSWORD);
+		ASSERT_TRUE(ClickLogon(Dialog));
+		EXPECT_EQ(1, m_Host->m_nFinished);
+		CGlobalUserInfo::GetInstance()->ResetUserInfoData();
+	}
+}
+
+// The proxy settings (below the visible part of the window) take part in every logon: a
+// proxy without an address or a port is refused with its message; a complete one goes into
+// the lobby options.
+TEST_F(LogonDialogTest, TheProxySettings)
+{
+	struct Case { int nType; LPCWSTR pszServer; LPCWSTR pszPort; LPCWSTR pszMessage; };
+	const Case kCases[] = {
+		{ 1, L"", L"1080", L"代理服务器地址不能为空，请重新输入！" },
+		{ 2, L"127.0.0.1", L"", L"请输入代理服务器端口号，例如：1080！" },
+		{ 3, L"127.0.0.1", L"1", NULL },
+	};
 	CTestDlgLogon& Dialog = ShowLogon();
 	TypeAccount(Dialog, ACCOUNT_W);
-	TypePassword(Dialog, L"not-the-password");
-	ASSERT_TRUE(ClickLogon(Dialog));
-	EXPECT_EQ(0, m_Host->m_nFinished);
-	ASSERT_FALSE(m_Host->m_Messages.empty());
-	EXPECT_EQ(std::wstring(REFUSED), m_Host->m_Messages.back().strText);
-	EXPECT_EQ(Dialog.GetSafeHwnd(), m_Host->m_Messages.back().hOwner);
-	EXPECT_TRUE(Dialog.IsWindowVisible());
-	EXPECT_EQ(std::wstring(L"Vorlo游戏"), TextOf(Dialog));
-	for (UINT uID : { IDOK, IDC_LOGON_REMEMBER, IDC_LOGON_AGREEMENT, IDC_LOGON_CLEAR_RECORD, IDC_LOGON_REGISTER })
-		EXPECT_TRUE(Dialog.GetDlgItem(uID)->IsWindowEnabled()) << "control " << uID;
-
 	TypePassword(Dialog, PASSWORD);
-	ASSERT_TRUE(ClickLogon(Dialog));
-	EXPECT_EQ(1, m_Host->m_nFinished);
+	for (const Case& c : kCases)
+	{
+		SCOPED_TRACE(testing::Message() << "type " << c.nType);
+		Dialog.m_Messages.clear();
+		m_Host->m_Messages.clear();
+		Dialog.m_cbProxyType.SetCurSel(c.nType);
+		Dialog.m_edProxyServer.SetWindowText(c.pszServer);
+		Dialog.m_edProxyPort.SetWindowText(c.pszPort);
+		Dialog.m_edProxyUser.SetWindowText(L"user");
+		Dialog.m_edProxyPassword.SetWindowText(L"pass");
+		ASSERT_TRUE(ClickLogon(Dialog));
+		EXPECT_EQ(0, m_Host->m_nFinished);
+		if (c.pszMessage != NULL)
+		{
+			ASSERT_FALSE(Dialog.m_Messages.empty());
+			EXPECT_EQ(std::wstring(c.pszMessage), Dialog.m_Messages.back());
+			EXPECT_EQ(PROXY_NONE, CParameterGlobal::GetInstance()->m_cbProxyType);
+		}
+		else
+		{
+			EXPECT_TRUE(Dialog.m_Messages.empty());
+			const tagProxyServer& Proxy = CParameterGlobal::GetInstance()->m_ProxyServer;
+			EXPECT_EQ(3, CParameterGlobal::GetInstance()->m_cbProxyType);
+			EXPECT_EQ(1, Proxy.wProxyPort);
+			EXPECT_STREQ(L"127.0.0.1", Proxy.szProxyServer);
+			EXPECT_STREQ(L"user", Proxy.szUserName);
+			// Through a proxy that is not there the logon fails and the dialog is usable again.
+			EXPECT_FALSE(m_Host->m_Messages.empty());
+			EXPECT_FALSE(Dialog.Busy());
+		}
+	}
 }
 
 // A logon whose connection cannot even be started (the mission has no connection): the box
@@ -773,6 +837,11 @@ TEST_F(LogonDialogTest, RememberedAccounts)
 	CurrentPassword(Dialog, strShown);
 	EXPECT_EQ(std::wstring(L"Beta-Pass-2"), strShown);
 	EXPECT_EQ(std::wstring(L"9001"), TextOf(Dialog.m_cbGameID));
+	// The scrambled form is gone from the registry: the password is kept protected now.
+	RegValue Converted = ReadUserValue(202, L"UserPassword");
+	EXPECT_EQ(DWORD(REG_BINARY), Converted.dwType);
+	EXPECT_EQ(std::wstring(L"Beta-Pass-2"), Unprotect(Converted.strBytes));
+	EXPECT_EQ(std::string::npos, Converted.strBytes.find(WideBytes(L"Beta-Pass-2")));
 
 	// Chosen by keyboard in the list (the arrow keys move the selection).
 	struct ChoiceCase { WORD wKey; LPCWSTR pszAccount; LPCWSTR pszPassword; int nCheck; };
