@@ -957,7 +957,7 @@ VOID CDlgLogon::DrawLogonView(CDC* pDC, INT nWidth, INT nHeight)
 	pDC->SetBkMode(TRANSPARENT);
 
 	CFont CaptionFont;
-	CaptionFont.CreateFont(-12, 0, 0, 0, FW_HEAVY, 0, 0, 0, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
+	CaptionFont.CreateFont(-12, 0, 0, 0, FW_EXTRABOLD, 0, 0, 0, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
 		CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"宋体");
 	CString strCaption;
 	GetWindowText(strCaption);

@@ -274,7 +274,7 @@ VOID CWndValidateCode::DrawPicture(INT w, INT h)
 			DC.SetPixel(x, y, RGB(r, g, b));
 		}
 	CFont Font;
-	Font.CreateFont(-16, 0, 0, 0, FW_HEAVY, 0, 0, 0, GB2312_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+	Font.CreateFont(-16, 0, 0, 0, FW_EXTRABOLD, 0, 0, 0, GB2312_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
 		ANTIALIASED_QUALITY, DEFAULT_PITCH, L"宋体");
 	CFont* pOldFont = DC.SelectObject(&Font);
 	DC.SetBkMode(TRANSPARENT);
@@ -460,7 +460,7 @@ BOOL CPassPortIDKeyboard::OnEraseBkgnd(CDC* pDC)
 	ImageSmall.LoadImage(hInstance, L"BT_PASSPORTID_KEYBOARDS_SMALL");
 	ImageBig.LoadImage(hInstance, L"BT_PASSPORTID_KEYBOARDS_BIG");
 	CFont Font;
-	Font.CreateFont(-14, 0, 0, 0, FW_HEAVY, 0, 0, 0, GB2312_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+	Font.CreateFont(-14, 0, 0, 0, FW_EXTRABOLD, 0, 0, 0, GB2312_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
 		ANTIALIASED_QUALITY, DEFAULT_PITCH, L"宋体");
 	CFont* pOldFont = BufferDC.SelectObject(&Font);
 	BufferDC.SetBkMode(TRANSPARENT);
