@@ -630,6 +630,33 @@ TEST_F(RegisterDialogTest, CodeRequestAndCountdown)
 	EXPECT_EQ(std::wstring(MOBILE_W), Dlg().GetPage().GetRequestedMobile());
 }
 
+// Pressed again once the request is on the wire and its answer is awaited, the code button sends
+// nothing more; the pending request is dropped with the dialog.
+TEST_F(RegisterDialogTest, CodePressedAgainWhileAwaitedSendsNothing)
+{
+	m_Store.strExtra = ", \"fault\": {\"sub\": 110, \"kind\": \"silent\"}";
+	WriteStore();
+	Enter(IDC_REGISTER_MOBILE, MOBILE_W);
+	HWND hGetCode = Item(IDC_REGISTER_GET_CODE);
+	ClickControl(hGetCode);
+	ASSERT_TRUE(PumpUntil([&] { return LogHas("logon fault silent sub=110"); }, 10000));
+	for (int i = 0; i < 2; i++)
+		::SendMessageW(Page(), WM_COMMAND, MAKEWPARAM(IDC_REGISTER_GET_CODE, BN_CLICKED), LPARAM(hGetCode));
+	EXPECT_EQ(L"发送中...", WindowText(hGetCode));
+	EXPECT_FALSE(Enabled(hGetCode));
+	EXPECT_TRUE(Dlg().GetPage().IsCodePending());
+	// A name check on the mission's connection after the presses: by its answer a second code
+	// request, sent during the presses, has reached the server's log.
+	Enter(IDC_REGISTER_ACCOUNTS, FREE_NAME_W);
+	ASSERT_TRUE(ClickForBox(Item(IDC_REGISTER_CHECK)));
+	EXPECT_EQ(std::wstring(NAME_FREE), LastBox().strText) << "a name check runs beside the code request";
+	EXPECT_EQ(1u, Received(GP_SUB_REQUEST_SMS_CODE).size());
+	EXPECT_TRUE(Dlg().GetPage().IsCodePending());
+	Dlg().GetPage().DestroyWindow();
+	EXPECT_FALSE(Dlg().GetPage().IsCodePending());
+	EXPECT_FALSE(Dlg().GetPage().GetActiveStatus()) << "the page's connection is given up with the page";
+}
+
 // Code requests that do not send a code: the reason in an error box and the button offered
 // again at once; a wrong number is refused before anything is sent.
 TEST_F(RegisterDialogTest, CodeRequestRefusals)
