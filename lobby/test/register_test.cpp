@@ -141,11 +141,57 @@ public:
 	int ShowRegisterMessage(LPCWSTR pszText, UINT uType, UINT nElapse) override
 	{
 		m_Boxes.push_back({ GetSafeHwnd(), pszText, uType, nElapse });
+		if (m_bRealBoxes) return CDlgRegister::ShowRegisterMessage(pszText, uType, nElapse);
 		return IDOK;
 	}
 
 	CStandInHost* m_pHost;
 	std::vector<Box> m_Boxes;
+	bool m_bRealBoxes = false;           // the dialog's own box is shown as well
+};
+
+// Watches for the suite's message box while it runs modally: a thread timer (dispatched by the
+// box's own loop) notes the box's owner and ends it with OK.
+class BoxCloser
+{
+public:
+	BoxCloser() { s_pCurrent = this; m_uTimer = ::SetTimer(NULL, 0, 20, &BoxCloser::TimerProc); }
+	~BoxCloser()
+	{
+		::KillTimer(NULL, m_uTimer);
+		s_pCurrent = NULL;
+	}
+
+	HWND hOwner = NULL;
+	bool bSeen = false;
+
+private:
+	static BOOL CALLBACK FindBox(HWND hWnd, LPARAM lParam)
+	{
+		if (::IsWindowVisible(hWnd) && WindowText(hWnd).compare(0, 4, L"系统提示") == 0)
+		{
+			*reinterpret_cast<HWND*>(lParam) = hWnd;
+			return FALSE;
+		}
+		return TRUE;
+	}
+	static void CALLBACK TimerProc(HWND, UINT, UINT_PTR, DWORD)
+	{
+		BoxCloser* pThis = s_pCurrent;
+		if (pThis == NULL) return;
+		HWND hBox = NULL;
+		::EnumThreadWindows(::GetCurrentThreadId(), &BoxCloser::FindBox, reinterpret_cast<LPARAM>(&hBox));
+		if (hBox == NULL) return;
+		if (!pThis->bSeen)
+		{
+			pThis->bSeen = true;
+			pThis->hOwner = ::GetWindow(hBox, GW_OWNER);
+		}
+		::PostMessageW(hBox, WM_COMMAND, IDOK, 0);
+	}
+
+	static inline BoxCloser* s_pCurrent = NULL;
+	UINT_PTR m_uTimer = 0;
 };
 
 // The frame and the mission's message boxes: recorded calls.
@@ -454,6 +500,22 @@ TEST_F(RegisterDialogTest, LayoutAndColours)
 	kivo_test::SaveBitmap(Shot, kivo_test::BesideProgram(L"register_dialog.bmp"));
 }
 
+// The dialog's own box is the suite's message box over the dialog; Enter in a field of the page
+// registers as the register button does.
+TEST_F(RegisterDialogTest, EnterRegistersAndTheBoxIsOverTheDialog)
+{
+	Fill(L"abcde", PASSWORD, PASSWORD, MOBILE_W, SMS_CODE_W);
+	Dlg().m_bRealBoxes = true;
+	BoxCloser Closer;
+	const size_t nBoxes = Dlg().m_Boxes.size();
+	kivo_test::PressKey(VK_RETURN);
+	ASSERT_TRUE(PumpUntil([&] { return Dlg().m_Boxes.size() > nBoxes && Closer.bSeen; }, 10000));
+	EXPECT_EQ(std::wstring(NAME_TOO_SHORT), LastBox().strText);
+	EXPECT_EQ(Dlg().GetSafeHwnd(), Closer.hOwner);
+	ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == Item(IDC_REGISTER_ACCOUNTS); }, 5000));
+	ExpectIdle();
+}
+
 // Each check refuses with its text and focus, in order, before anything is sent.
 TEST_F(RegisterDialogTest, FieldChecksRefuseWithTheirTextAndFocus)
 {
@@ -613,10 +675,15 @@ TEST_F(RegisterDialogTest, CodeRequestAndCountdown)
 
 	// Pressing it during the countdown sends nothing.
 	::SendMessageW(Page(), WM_COMMAND, MAKEWPARAM(IDC_REGISTER_GET_CODE, BN_CLICKED), LPARAM(hGetCode));
-	// The timer runs by itself ...
+	// The timer runs by itself, also while the dialog is hidden ...
 	ASSERT_TRUE(PumpUntil([&] { return WindowText(hGetCode) == L"59秒后重发"; }, 3000));
+	Dlg().SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+	ASSERT_FALSE(Dlg().IsWindowVisible());
+	ASSERT_TRUE(PumpUntil([&] { return WindowText(hGetCode) == L"58秒后重发"; }, 3000));
+	m_pMission->ShowRegister();
+	ASSERT_TRUE(Dlg().IsWindowVisible());
 	// ... and each step shows one second less, down to 1, then the button comes back.
-	for (int n = 58; n >= 1; n--)
+	for (int n = 57; n >= 1; n--)
 	{
 		::SendMessageW(Page(), WM_TIMER, IDI_REGISTER_COUNTDOWN, 0);
 		ASSERT_EQ(std::to_wstring(n) + L"秒后重发", WindowText(hGetCode));
