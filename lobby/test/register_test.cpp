@@ -39,6 +39,7 @@ const WCHAR BAD_MOBILE[] = L"请输入正确的 11 位手机号！";
 const WCHAR CODE_NEEDED[] = L"请输入手机收到的 6 位验证码！";
 const WCHAR CODE_FIRST[] = L"请先点击「获取验证码」，并填写手机收到的 6 位验证码！";
 const WCHAR ALL_SERVERS_FAILED[] = L"尝试了所有的服务器都无法成功连接服务器，请留意网站维护公告！";
+const WCHAR CODE_CONNECTION_LOST[] = L"与服务器的连接中断，请稍后再试！";
 const WCHAR CONNECTION_LOST[] = L"尝试了所有的服务器都无法成功连接服务器，请留意网站维护公告或稍后再重试！";
 // The scripted server's texts (lobby_server_register.py).
 const WCHAR NAME_FREE[] = L"恭喜您，该用户名可以使用！";
@@ -735,19 +736,25 @@ TEST_F(RegisterDialogTest, CodeRequestRefusals)
 		bool bRefusedPort;
 		std::wstring strMobile;
 		std::wstring strText;
-		bool bSent;
+		size_t nSent;                       // requests that reach the server
 	};
+	// A broken connection tries the next servers of the order (the same port under the list's
+	// name, the default and the last used server): the request may go out more than once before
+	// the dialog gives up.
+	const size_t AT_LEAST_ONE = size_t(-1);
 	const Row Rows[] = {
-		{ "mobile starting with 2", "", false, L"23800138000", BAD_MOBILE, false },
-		{ "a number that gets no code", "", false, L"13900139000", CODE_NO_PHONE, true },
+		{ "mobile starting with 2", "", false, L"23800138000", BAD_MOBILE, 0 },
+		{ "a number that gets no code", "", false, L"13900139000", CODE_NO_PHONE, 1 },
 		{ "refused with code 5", ", \"sms_refuse\": {\"code\": 5, \"text\": \"短信发送过于频繁，请稍后再试！\"}", false, MOBILE_W,
-			L"短信发送过于频繁，请稍后再试！", true },
-		{ "no server answers", "", true, MOBILE_W, ALL_SERVERS_FAILED, false },
+			L"短信发送过于频繁，请稍后再试！", 1 },
+		{ "the connection closed instead of the answer", ", \"fault\": {\"sub\": 110, \"kind\": \"close\"}", false, MOBILE_W,
+			CODE_CONNECTION_LOST, AT_LEAST_ONE },
+		{ "no server answers", "", true, MOBILE_W, ALL_SERVERS_FAILED, 0 },
 	};
-	size_t nSent = 0;
 	for (const Row& r : Rows)
 	{
 		SCOPED_TRACE(r.pszCase);
+		const size_t nBefore = Received(GP_SUB_REQUEST_SMS_CODE).size();
 		m_Store.strExtra = r.strStore;
 		WriteStore();
 		UseServer(r.bRefusedPort ? Port(L"Refuse") : Port(L"Logon"));
@@ -763,8 +770,15 @@ TEST_F(RegisterDialogTest, CodeRequestRefusals)
 		EXPECT_EQ(L"获取验证码", WindowText(Item(IDC_REGISTER_GET_CODE)));
 		EXPECT_TRUE(Enabled(Item(IDC_REGISTER_GET_CODE)));
 		EXPECT_EQ(0, Dlg().GetPage().GetCountdown());
-		if (r.bSent) nSent++;
-		EXPECT_EQ(nSent, Received(GP_SUB_REQUEST_SMS_CODE).size());
+		const size_t nSent = Received(GP_SUB_REQUEST_SMS_CODE).size() - nBefore;
+		if (r.nSent == AT_LEAST_ONE)
+		{
+			EXPECT_LE(1u, nSent);
+		}
+		else
+		{
+			EXPECT_EQ(r.nSent, nSent);
+		}
 	}
 }
 
