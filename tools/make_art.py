@@ -1255,6 +1255,7 @@ def make_lobby(root):
     centred_text(ImageDraw.Draw(safe), (12, 14, 44, 46), "!", (255, 255, 255, 255), 22)
     out.append(save(safe, folder, "dlg_safe_tip_back.png", root))
     out.extend(lobby_plaza_art(root))
+    out.extend(lobby_register_art(root))
 
     # The room's table area and match mode.
     ready = Image.new("RGBA", (16, 16), (0, 0, 0, 0))
@@ -1346,6 +1347,26 @@ def lobby_plaza_art(root):
     cross, as the title buttons are drawn."""
     folder = "lobby/res"
     return [save(caption_strip(17, 17, glyph_close), folder, "enquire_close_392.bmp", root)]
+
+
+def lobby_register_art(root):
+    """The registration dialog: its close button, bitmap 389 (a strip of five 17 x 17 frames
+    with a cross, as the title buttons), and the page's picture "LOGON_REGISTER_STEP2", a band
+    of 480 x 72 over the page colour (231, 231, 247) with the title, drawn as it is."""
+    folder = "lobby/res"
+    band = Image.new("RGBA", (480, 72), (231, 231, 247, 255))
+    vertical_gradient(band, (0, 0, 480, 64), (205, 214, 244, 255), (231, 231, 247, 255))
+    d = ImageDraw.Draw(band)
+    d.ellipse([16, 14, 52, 50], fill=(86, 120, 200, 255))
+    d.ellipse([28, 20, 40, 32], fill=(255, 255, 255, 255))
+    d.pieslice([22, 32, 46, 56], 180, 360, fill=(255, 255, 255, 255))
+    d.text((66, 16), "\u6ce8\u518c\u65b0\u5e10\u53f7", font=load_font(18), fill=(40, 60, 120, 255))
+    d.text((66, 42), "\u586b\u5199\u4ee5\u4e0b\u4fe1\u606f\uff0c\u6ce8\u518c\u540e\u76f4\u63a5\u767b\u5f55",
+           font=load_font(12), fill=(80, 90, 130, 255))
+    d.line([(0, 70), (479, 70)], fill=(169, 169, 211, 255))
+    d.line([(0, 71), (479, 71)], fill=(255, 255, 255, 255))
+    return [save(caption_strip(17, 17, glyph_close), folder, "register_close_389.bmp", root),
+            save(band, folder, "logon_register_step2.png", root)]
 
 
 def lock_picture(width, height):

@@ -1,0 +1,36 @@
+#!/usr/bin/env python3
+"""Starts and stops the scripted lobby server of the registration dialog's tests (a CTest
+fixture).
+
+    register_peers.py start TESTS_DIR
+    register_peers.py stop  TESTS_DIR
+
+On free ports of 127.0.0.1:18400-18409 it runs tests/peers/lobby_server.py with the logon
+scenario (and so the registration records of lobby_server_register.py) on one port (key
+Logon), reading the account store TESTS_DIR/register_peers/server/register_store.json (the
+tests write it), and a port where nothing listens (key Refuse). TESTS_DIR/register_peers/
+ports.ini tells the tests the ports ([Ports]); the server logs every packet to
+TESTS_DIR/register_peers/server/packets.log. The server ends by itself after 10 minutes should
+the cleanup never run.
+"""
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                "tests", "peers"))
+from peer_fixture import fixture_main  # noqa: E402
+
+# Key in ports.ini, lobby-server scenario.
+SERVER_SCENARIOS = [
+    ("Logon", "logon:register_store.json"),
+    ("Refuse", "refuse"),
+]
+
+
+def plan(p):
+    p.peer("lobby_server.py", "server", *p.scenarios(SERVER_SCENARIOS))
+
+
+if __name__ == "__main__":
+    sys.exit(fixture_main(sys.argv[1:], __doc__, "register_peers", range(18400, 18410), plan,
+                          lifetime=600))
