@@ -2,6 +2,7 @@
 #include "LobbyLogonHost.h"
 #include "DlgLogon.h"
 #include "DlgVerify.h"
+#include "DlgRegister.h"
 #include "GlobalUnits.h"
 #include "PlatformEvent.h"
 #include "PlatformFrame.h"
@@ -16,7 +17,7 @@ ILogonDialogSite* CLobbyLogonHost::CreateLogonDialog()
 
 IRegisterDialogSite* CLobbyLogonHost::CreateRegisterDialog()
 {
-	return new CPlaceholderDlgRegister;
+	return CreateRegisterDialogSite();
 }
 
 int CLobbyLogonHost::ShowMessage(HWND hOwner, LPCWSTR pszText, UINT uType, UINT nElapse)

@@ -1350,8 +1350,8 @@ def lobby_plaza_art(root):
 
 
 def lobby_register_art(root):
-    """The registration dialog: its close button, bitmap 389 (a strip of five 17 x 17 frames
-    with a cross, as the title buttons), and the page's picture "LOGON_REGISTER_STEP2", a band
+    """The registration dialog's page picture "LOGON_REGISTER_STEP2" (its close button is the
+    logon dialog's bitmap 389), a band
     of 480 x 72 over the page colour (231, 231, 247) with the title, drawn as it is."""
     folder = "lobby/res"
     band = Image.new("RGBA", (480, 72), (231, 231, 247, 255))
@@ -1365,8 +1365,7 @@ def lobby_register_art(root):
            font=load_font(12), fill=(80, 90, 130, 255))
     d.line([(0, 70), (479, 70)], fill=(169, 169, 211, 255))
     d.line([(0, 71), (479, 71)], fill=(255, 255, 255, 255))
-    return [save(caption_strip(17, 17, glyph_close), folder, "register_close_389.bmp", root),
-            save(band, folder, "logon_register_step2.png", root)]
+    return [save(band, folder, "logon_register_step2.png", root)]
 
 
 def lock_picture(width, height):

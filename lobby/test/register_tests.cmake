@@ -10,7 +10,7 @@ add_test(NAME lobby_register_peers_stop COMMAND ${LOBBY_REGISTER_PYTHON3} ${LOBB
 set_tests_properties(lobby_register_peers_start PROPERTIES FIXTURES_SETUP lobby_register_peers TIMEOUT 60)
 set_tests_properties(lobby_register_peers_stop PROPERTIES FIXTURES_CLEANUP lobby_register_peers TIMEOUT 60)
 kivo_add_test(test_lobby_register
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/register_test.cpp ${LOBBY_REGISTER_RC}
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/register_test.cpp ${LOBBY_REGISTER_RC} ${LOBBY_LOGON_RC}
   LIBS lobby_core ws2_32 advapi32 user32 gdi32 NO_MAIN TIMEOUT 300 FIXTURES lobby_register_peers)
 target_include_directories(test_lobby_register PRIVATE ${PROJECT_SOURCE_DIR}/libs/commons/test)
 set_target_properties(test_lobby_register PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${LOBBY_REGISTER_TEST_DIR})
