@@ -75,7 +75,7 @@ VOID WriteProtectedValue(CQXRegKey& RegKey, LPCWSTR pszName, LPCWSTR pszText)
 VOID FillLogonHead(tagLogonHead& LogonHead)
 {
 	LogonHead.dwPlazaVersion = VERSION_PLAZA_LOGON;
-	CQXService::GetMachineID(LogonHead.szMachineID);
+	CQXService::GetMachineIDEx(LogonHead.szMachineID);
 	LogonHead.szMachineID[LEN_LOGON_MACHINE - 1] = 0;
 }
 

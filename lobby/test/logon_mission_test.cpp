@@ -465,6 +465,10 @@ TEST(LogonRecords, RequestsOfEachModeWithAndWithoutIdentity)
 		EXPECT_EQ(c.wSize, wSize);
 		EXPECT_EQ(c.wSub, wSub);
 		EXPECT_EQ(DWORD(0x060A0003), As<DWORD>(cbBuffer));
+		// The machine identifier that the registration and the account services send too.
+		WCHAR szMachine[LEN_MD5] = L"";
+		CQXService::GetMachineIDEx(szMachine);
+		EXPECT_STREQ(szMachine, reinterpret_cast<const WCHAR*>(cbBuffer + 4));
 		EXPECT_EQ(c.cbExpectedFlags, cbBuffer[c.nFlagsAt]);
 		for (size_t i = wSize; i < sizeof(cbBuffer); i++) ASSERT_EQ(0, cbBuffer[i]) << "byte " << i << " after the record";
 		const WCHAR* pszText = reinterpret_cast<const WCHAR*>(cbBuffer);
