@@ -523,7 +523,8 @@ TEST_F(ServiceTest, SignatureTypedIsCutAndSavedWithTheRequestSize)
 	PumpUntil([] { return false; }, 200);
 	EXPECT_EQ(31u, ItemText(Page, IDC_SERVICE_UNDER_WRITE).size()) << "the edit takes 31 characters";
 
-	ClickControl(Page, IDOK);
+	// Enter in the page is the page's own OK.
+	kivo_test::PressKey(VK_RETURN);
 	ASSERT_TRUE(PumpUntil([&] { return !g_Messages.empty(); }));
 	ASSERT_TRUE(WaitIdle(Page));
 	ExpectLastBox(SUCCESS_TEXT, MB_ICONINFORMATION, 60);
@@ -1070,8 +1071,9 @@ std::vector<BYTE> Block(WORD wType, const std::wstring& strText, int nDeclared =
 	const WORD wSize = nDeclared >= 0 ? WORD(nDeclared) : WORD((strText.size() + 1) * 2);
 	memcpy(&Bytes[0], &wSize, 2);
 	memcpy(&Bytes[2], &wType, 2);
+	// A block declared empty carries no bytes; any other carries the text and its terminator.
 	const BYTE* pcb = reinterpret_cast<const BYTE*>(strText.c_str());
-	Bytes.insert(Bytes.end(), pcb, pcb + (strText.size() + 1) * 2);
+	if (wSize != 0) Bytes.insert(Bytes.end(), pcb, pcb + (strText.size() + 1) * 2);
 	return Bytes;
 }
 
