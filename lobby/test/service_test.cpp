@@ -11,6 +11,8 @@
 #include <SkinRenderManager.h>
 #include <SkinResourceManager.h>
 #include <user_input.h>
+#include <dib_target.h>
+#include <screenshot.h>
 #include <gtest/gtest.h>
 #include <fstream>
 #include <functional>
@@ -388,6 +390,12 @@ protected:
 	std::unique_ptr<CEventWindow> m_pEvents;
 };
 
+// Every block type of the detailed data, as the server's store holds them.
+const char FULL_INDIVIDUAL[] =
+	"{\"2\": \"kept two\", \"8\": \"kept8\", \"6\": \"010-62751234\", \"7\": \"13800138000\", \"4\": \"10001\", "
+	"\"5\": \"qiao@example.org\", \"9\": \"杏子林1号\", \"11\": \"中国\", \"12\": \"浙江\", \"13\": \"杭州\", "
+	"\"10\": \"310000\", \"14\": \"本科\", \"16\": \"qiao@msn.example\", \"15\": \"qiao.example.org\"}";
+
 tagGlobalUserData& User() { return *CGlobalUserInfo::GetInstance()->GetGlobalUserData(); }
 tagIndividualUserData& Individual() { return *CGlobalUserInfo::GetInstance()->GetIndividualUserData(); }
 
@@ -485,6 +493,46 @@ TEST_F(ServiceTest, TreeClicksSwitchPagesAndKeepTheirWindows)
 	EXPECT_TRUE(Dlg.Machine().IsWindowVisible());
 }
 
+TEST_F(ServiceTest, FramesDrawnAroundTheTreeAndThePages)
+{
+	m_Store.strIndividual = FULL_INDIVIDUAL;
+	WriteStore();
+	CTestDlgService& Dlg = OpenCentre(SERVICE_PAGE_INDIVIDUAL);
+	ASSERT_TRUE(PumpUntil([&] { return Individual().dwUserID == USER_ID && !Dlg.Individual().IsRequestPending(); }));
+	Dlg.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+	PumpUntil([] { return false; }, 300);
+
+	CRect rcClient;
+	Dlg.GetClientRect(&rcClient);
+	DibTarget Shot(rcClient.Width(), rcClient.Height());
+	kivo_test::CaptureClient(Dlg.GetSafeHwnd(), Shot);
+	kivo_test::SaveBitmap(Shot, kivo_test::BesideProgram(L"service_centre.bmp"));
+
+	const COLORREF crFrame = RGB(15, 119, 148);
+	CRect rcTree;
+	Dlg.GetServiceTree().GetWindowRect(&rcTree);
+	Dlg.ScreenToClient(&rcTree);
+	// The white-filled frame around the tree, 1 pixel left and right, 5 above and below.
+	EXPECT_EQ(crFrame, Shot.At(rcTree.left - 1, rcTree.top + 20));
+	EXPECT_EQ(crFrame, Shot.At(rcTree.right, rcTree.top + 20));
+	EXPECT_EQ(crFrame, Shot.At(rcTree.left + 20, rcTree.top - 5));
+	EXPECT_EQ(crFrame, Shot.At(rcTree.left + 20, rcTree.bottom + 4));
+	EXPECT_EQ(RGB(255, 255, 255), Shot.At(rcTree.left + 20, rcTree.top - 3));
+
+	// The page: its frame from (0, 6), the two inner boxes, the background between.
+	CRect rcPage;
+	Dlg.Individual().GetWindowRect(&rcPage);
+	Dlg.ScreenToClient(&rcPage);
+	const COLORREF crBack = CSkinDialog::m_SkinAttribute.m_crBackGround;
+	EXPECT_EQ(crFrame, Shot.At(rcPage.left, rcPage.top + 150));
+	EXPECT_EQ(crFrame, Shot.At(rcPage.right - 1, rcPage.top + 150));
+	EXPECT_EQ(crFrame, Shot.At(rcPage.left + 200, rcPage.bottom - 1));
+	EXPECT_EQ(crFrame, Shot.At(rcPage.left + 10, rcPage.top + 50));
+	EXPECT_EQ(crFrame, Shot.At(rcPage.left + 10, rcPage.top + 180));
+	EXPECT_EQ(crBack, Shot.At(rcPage.left + 5, rcPage.top + 150));
+	EXPECT_EQ(crBack, Shot.At(rcPage.left + 5, rcPage.top + 92));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Basic data.
 
@@ -554,11 +602,14 @@ TEST_F(ServiceTest, SignatureSentTrimmedOrRefused)
 		{ L"   ", false, 72, L"", SUCCESS_TEXT, MB_ICONINFORMATION },
 		{ L"  打狗棒法 ", false, 72 + 2 * 4, L"打狗棒法", SUCCESS_TEXT, MB_ICONINFORMATION },
 		{ L"凌波微步", true, 72 + 2 * 4, L"降龙十八掌", L"签名含有禁用词语！", MB_ICONERROR },
+		// A success with an empty text changes the data and shows no box.
+		{ L"无字", false, 72 + 2 * 2, L"无字", L"", 0 },
 	};
 	for (const SignatureCase& c : kCases)
 	{
 		SCOPED_TRACE(Utf8(c.strTyped));
 		m_Store.strExtra = c.bRefused ? ", \"service_refuse\": {\"sub\": 103, \"code\": 7, \"text\": \"签名含有禁用词语！\"}" : "";
+		if (c.strBox.empty()) m_Store.strExtra = ", \"service_success\": \"\"";
 		WriteStore();
 		CopyFieldText(User().szUnderWrite, L"降龙十八掌");
 		m_nLogMark = ReadFile(PacketLogPath()).size();
@@ -568,8 +619,9 @@ TEST_F(ServiceTest, SignatureSentTrimmedOrRefused)
 		Page.SetDlgItemText(IDC_SERVICE_UNDER_WRITE, c.strTyped.c_str());
 		Page.SendMessage(WM_COMMAND, IDOK, 0);
 		EXPECT_FALSE(ItemEnabled(Page, IDC_SERVICE_UNDER_WRITE)) << "disabled while the request runs";
-		ASSERT_TRUE(PumpUntil([&] { return !g_Messages.empty() && !Page.IsRequestPending(); }));
-		ExpectLastBox(c.strBox, c.uType, 60);
+		ASSERT_TRUE(PumpUntil([&] { return !Page.IsRequestPending(); }));
+		if (c.strBox.empty()) { EXPECT_TRUE(g_Messages.empty()); }
+		else { ExpectLastBox(c.strBox, c.uType, 60); }
 		EXPECT_EQ(Utf8(c.strStored), Utf8(User().szUnderWrite));
 		std::vector<LoggedPacket> Sent = Received(GP_SUB_MODIFY_UNDERWRITE);
 		ASSERT_EQ(1u, Sent.size());
@@ -578,7 +630,7 @@ TEST_F(ServiceTest, SignatureSentTrimmedOrRefused)
 		EXPECT_TRUE(ItemEnabled(Page, IDC_SERVICE_UNDER_WRITE));
 		EXPECT_TRUE(ItemEnabled(Page, IDOK));
 	}
-	EXPECT_EQ(2u, m_pEvents->m_BoxesAtEvent.size()) << "event 3 after each success, none after the refusal";
+	EXPECT_EQ(3u, m_pEvents->m_BoxesAtEvent.size()) << "event 3 after each success, none after the refusal";
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -612,6 +664,35 @@ TEST_F(ServiceTest, BindThenUnbindInOneRun)
 	}
 	EXPECT_EQ(2, g_nPrompts);
 	EXPECT_EQ(2u, m_pEvents->m_BoxesAtEvent.size());
+}
+
+TEST_F(ServiceTest, BindThroughThePasswordPromptTypedByTheInputQueue)
+{
+	CDlgServiceMachine::s_pfnPasswordPrompt = CDlgServiceMachine::DefaultPasswordPrompt;
+	CTestDlgService& Dlg = OpenCentre(SERVICE_PAGE_MACHINE);
+	CDlgServiceMachine& Page = Dlg.Machine();
+	CWnd* pBind = Page.GetDlgItem(IDOK);
+	CRect rcBind;
+	pBind->GetClientRect(&rcBind);
+	const POINT ptBind = kivo_test::ScreenPoint(pBind->GetSafeHwnd(), rcBind.CenterPoint().x, rcBind.CenterPoint().y);
+	kivo_test::MoveMouse(ptBind, PumpUntil);
+	// The click and the keys queued in one go: the prompt's own loop takes the keys. A password
+	// too short is refused with the check's message and the prompt stays; the right one, typed
+	// after clearing the edit, is sent as its digest (the server binds only with the right one).
+	kivo_test::QueueClick(ptBind);
+	std::vector<WORD> Keys = { 'A', 'B', 'C', VK_RETURN, VK_BACK, VK_BACK, VK_BACK };
+	for (WCHAR ch : std::wstring(PASSWORD)) Keys.push_back(WORD(iswalpha(ch) ? towupper(ch) : ch));
+	Keys.push_back(VK_RETURN);
+	kivo_test::SendKeys(Keys);
+	ASSERT_TRUE(PumpUntil([&] { return g_Messages.size() >= 2 && !Page.IsRequestPending(); }));
+	ASSERT_EQ(2u, g_Messages.size());
+	EXPECT_EQ(UINT(MB_ICONERROR), g_Messages[0].uType);
+	EXPECT_EQ(0u, g_Messages[0].nElapse);
+	ExpectLastBox(SUCCESS_TEXT, MB_ICONINFORMATION, 60);
+	EXPECT_EQ(1, User().cbMoorMachine);
+	EXPECT_EQ(std::wstring(L"解绑"), ItemText(Page, IDOK));
+	EXPECT_NE(std::string::npos, StoreText().find("\"moor\": 1"));
+	EXPECT_EQ(1u, Received(GP_SUB_BIND_MACHINE).size());
 }
 
 TEST_F(ServiceTest, BindRefusedOrCancelled)
@@ -735,6 +816,10 @@ TEST_F(ServiceTest, PasswordTypedWithEnterChangesTheLogonPass)
 		EXPECT_EQ(std::wstring(L""), ItemText(Page.GetConfirmPassword(), CPasswordControl::IDC_PASSWORD));
 		EXPECT_EQ(Old.GetSafeHwnd(), ::GetFocus());
 		EXPECT_TRUE(m_pEvents->m_BoxesAtEvent.empty()) << "the password page sends no event";
+		// Neither the passwords nor their digests reach the server's log.
+		const std::string strLog = ReadFile(PacketLogPath());
+		for (const std::wstring& strSecret : { std::wstring(PASSWORD), std::wstring(NEW_PASSWORD), Digest(PASSWORD), Digest(NEW_PASSWORD) })
+			EXPECT_EQ(std::string::npos, strLog.find(Utf8(strSecret)));
 
 		// The remembered account: rewritten, protected, only when the player chose it.
 		ASSERT_TRUE(UserKey.OpenRegKey((L"UserInfo\\" + std::to_wstring(USER_ID)).c_str(), false));
@@ -869,11 +954,6 @@ TEST_F(ServiceTest, ShortResultLeavesThePagePendingUntilTheConnectionEnds)
 
 // ---------------------------------------------------------------------------------------------
 // Detailed data.
-
-const char FULL_INDIVIDUAL[] =
-	"{\"2\": \"kept two\", \"8\": \"kept8\", \"6\": \"010-62751234\", \"7\": \"13800138000\", \"4\": \"10001\", "
-	"\"5\": \"qiao@example.org\", \"9\": \"杏子林1号\", \"11\": \"中国\", \"12\": \"浙江\", \"13\": \"杭州\", "
-	"\"10\": \"310000\", \"14\": \"本科\", \"16\": \"qiao@msn.example\", \"15\": \"qiao.example.org\"}";
 
 TEST_F(ServiceTest, DetailedDataQueriedOnceAndShown)
 {
