@@ -102,6 +102,12 @@ bool PumpUntil(const std::function<bool()>& condition, DWORD dwTimeOut = 15000)
 	return true;
 }
 
+// Waits until the input queue holds no more key or mouse messages (all handled).
+bool InputDrained()
+{
+	return PumpUntil([] { return (::GetQueueStatus(QS_INPUT) >> 16) == 0 && !::GetInputState(); }, 5000);
+}
+
 // The boxes the pages showed.
 struct Message
 {
@@ -201,6 +207,7 @@ protected:
 		ASSERT_NE(0, Port(L"Service")) << "the lobby server is missing (account_peers fixture)";
 		SkinManagers();
 		mission_test::ResetOptions();
+		mission_test::ClearTrace();
 		m_Files.Entry(L"service", Port(L"Service"), mission_test::Loopback());
 		m_Files.Entry(L"refused", Port(L"Refuse"), mission_test::Loopback());
 		m_Files.Entry(L"closing", Port(L"Close"), mission_test::Loopback());
@@ -483,7 +490,7 @@ TEST_F(ServiceTest, TreeClicksSwitchPagesAndKeepTheirWindows)
 	kivo_test::PressKey(VK_ESCAPE);
 	Dlg.Machine().GetDlgItem(IDOK)->SetFocus();
 	kivo_test::PressKey(VK_ESCAPE);
-	PumpUntil([] { return false; }, 300);
+	ASSERT_TRUE(InputDrained());
 	EXPECT_TRUE(::IsWindow(Dlg.GetSafeHwnd()));
 	EXPECT_TRUE(Dlg.IsWindowVisible());
 	EXPECT_TRUE(Dlg.Machine().IsWindowVisible());
@@ -500,7 +507,6 @@ TEST_F(ServiceTest, FramesDrawnAroundTheTreeAndThePages)
 	CTestDlgService& Dlg = OpenCentre(SERVICE_PAGE_INDIVIDUAL);
 	ASSERT_TRUE(PumpUntil([&] { return Individual().dwUserID == USER_ID && !Dlg.Individual().IsRequestPending(); }));
 	Dlg.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-	PumpUntil([] { return false; }, 300);
 
 	CRect rcClient;
 	Dlg.GetClientRect(&rcClient);
@@ -568,7 +574,7 @@ TEST_F(ServiceTest, SignatureTypedIsCutAndSavedWithTheRequestSize)
 	Type(std::wstring(40, L'k'));
 	ASSERT_TRUE(PumpUntil([&] { return ItemText(Page, IDC_SERVICE_UNDER_WRITE).size() == 31; }, 5000))
 		<< "typed: " << ItemText(Page, IDC_SERVICE_UNDER_WRITE).size();
-	PumpUntil([] { return false; }, 200);
+	ASSERT_TRUE(InputDrained());
 	EXPECT_EQ(31u, ItemText(Page, IDC_SERVICE_UNDER_WRITE).size()) << "the edit takes 31 characters";
 
 	// Enter in the page is the page's own OK.
@@ -762,7 +768,7 @@ TEST_F(ServiceTest, PasswordEntriesCheckedBeforeAnythingIsSent)
 	// The same password twice clears new and confirmation.
 	EXPECT_EQ(std::wstring(L""), ItemText(Page.GetNewPassword(), CPasswordControl::IDC_PASSWORD));
 	EXPECT_EQ(std::wstring(L""), ItemText(Page.GetConfirmPassword(), CPasswordControl::IDC_PASSWORD));
-	PumpUntil([] { return false; }, 300);
+	EXPECT_EQ(SOCKET_STATUS_IDLE, Page.GetServiceMission().GetSocketStatus()) << "no connection was asked for";
 	EXPECT_TRUE(Received(GP_SUB_MODIFY_LOGON_PASS).empty());
 }
 
@@ -794,7 +800,7 @@ TEST_F(ServiceTest, PasswordTypedWithEnterChangesTheLogonPass)
 		ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == Old.GetSafeHwnd(); }, 3000));
 		// Enter in an empty field stays there.
 		kivo_test::PressKey(VK_RETURN);
-		PumpUntil([] { return false; }, 200);
+		ASSERT_TRUE(InputDrained());
 		EXPECT_EQ(Old.GetSafeHwnd(), ::GetFocus());
 		Type(PASSWORD);
 		kivo_test::PressKey(VK_RETURN);
@@ -816,8 +822,8 @@ TEST_F(ServiceTest, PasswordTypedWithEnterChangesTheLogonPass)
 		EXPECT_EQ(std::wstring(L""), ItemText(Page.GetConfirmPassword(), CPasswordControl::IDC_PASSWORD));
 		EXPECT_EQ(Old.GetSafeHwnd(), ::GetFocus());
 		EXPECT_TRUE(m_pEvents->m_BoxesAtEvent.empty()) << "the password page sends no event";
-		// Neither the passwords nor their digests reach the server's log.
-		const std::string strLog = ReadFile(PacketLogPath());
+		// Neither the passwords nor their digests reach the server's log or the logon trace.
+		const std::string strLog = ReadFile(PacketLogPath()) + ReadFile(WorkFile(L"LogonTrace.log"));
 		for (const std::wstring& strSecret : { std::wstring(PASSWORD), std::wstring(NEW_PASSWORD), Digest(PASSWORD), Digest(NEW_PASSWORD) })
 			EXPECT_EQ(std::string::npos, strLog.find(Utf8(strSecret)));
 
@@ -940,15 +946,13 @@ TEST_F(ServiceTest, ShortResultLeavesThePagePendingUntilTheConnectionEnds)
 	CDlgServiceAccounts& Page = Dlg.Accounts();
 	Page.SetDlgItemText(IDC_SERVICE_UNDER_WRITE, L"打狗棒法");
 	Page.SendMessage(WM_COMMAND, IDOK, 0);
-	ASSERT_TRUE(PumpUntil([&] { return LogHas("send main=3 sub=900 size=3"); }));
-	PumpUntil([] { return false; }, 500);
+	ASSERT_TRUE(PumpUntil([&] { return mission_test::CountTrace(L"收到 main=3 sub=900") > 0; }));
 	EXPECT_TRUE(Page.IsRequestPending());
 	EXPECT_FALSE(ItemEnabled(Page, IDOK));
 	EXPECT_TRUE(g_Messages.empty());
 	EXPECT_EQ(std::wstring(L"降龙十八掌"), std::wstring(User().szUnderWrite));
 	// Closing the centre drops the request without a word.
 	CloseCentre();
-	PumpUntil([] { return false; }, 200);
 	EXPECT_TRUE(g_Messages.empty());
 }
 
@@ -999,7 +1003,7 @@ TEST_F(ServiceTest, DetailedDataQueriedOnceAndShown)
 	EXPECT_FALSE(Again.Individual().IsRequestPending());
 	EXPECT_EQ(std::string("13800138000"), Utf8(ItemText(Again.Individual(), IDC_INDIVIDUAL_MOBILE_PHONE)));
 	EXPECT_EQ(Utf8(L"杭州"), Utf8(ComboText(Again.Individual(), IDC_INDIVIDUAL_AREA)));
-	PumpUntil([] { return false; }, 300);
+	EXPECT_EQ(SOCKET_STATUS_IDLE, Again.Individual().GetServiceMission().GetSocketStatus());
 	EXPECT_EQ(1u, Received(GP_SUB_QUERY_INDIVIDUAL).size());
 	EXPECT_TRUE(g_Messages.empty());
 }
@@ -1103,7 +1107,7 @@ TEST_F(ServiceTest, DetailedDataChecksAndRefusal)
 		EXPECT_FALSE(Page.IsRequestPending());
 		if (c.nFocus != IDC_INDIVIDUAL_EMAIL) { EXPECT_EQ(Page.GetDlgItem(c.nFocus)->GetSafeHwnd(), ::GetFocus()); }
 	}
-	PumpUntil([] { return false; }, 300);
+	EXPECT_EQ(SOCKET_STATUS_IDLE, Page.GetServiceMission().GetSocketStatus()) << "no connection was asked for";
 	EXPECT_TRUE(Received(GP_SUB_MODIFY_INDIVIDUAL).empty());
 
 	// Refused by the server: the record keeps what it had.
