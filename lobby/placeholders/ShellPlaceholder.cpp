@@ -26,7 +26,6 @@ BOOL CWndUserInfoCtrl::Create(LPCTSTR, LPCTSTR, DWORD dwStyle, const RECT&, CWnd
 	return TRUE;
 }
 
-
 std::vector<CDlgDownLoad::DownLoad> CDlgDownLoad::s_DownLoads;
 
 VOID CLogonPlaceholder::ShowLogon()
