@@ -1,4 +1,5 @@
 #include "PlatformFrame.h"
+#include "DlgService.h"
 #include <Information.h>
 #include <QXService.h>
 #include <QXRegKey.h>

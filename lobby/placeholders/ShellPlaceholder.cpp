@@ -26,6 +26,4 @@ BOOL CWndUserInfoCtrl::Create(LPCTSTR, LPCTSTR, DWORD dwStyle, const RECT&, CWnd
 	return TRUE;
 }
 
-std::vector<int> CDlgService::s_Pages;
-
 std::vector<CDlgDownLoad::DownLoad> CDlgDownLoad::s_DownLoads;

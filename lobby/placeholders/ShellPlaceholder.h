@@ -1,6 +1,5 @@
 // Stand-ins for the lobby's own pieces that the main frame holds or opens and that are built
-// elsewhere: the own-user panel, the account service centre and the client download window.
-// Each keeps what the frame asked of it; the real classes replace this file.
+// elsewhere. Each keeps what the frame asked of it; the real classes replace this file.
 #pragma once
 #include <afxwin.h>
 #include <string>
@@ -26,16 +25,6 @@ public:
 	CWndUserInfoCtrl() : CPlaceholderPane(RGB(232, 240, 250)) {}
 	BOOL Create(LPCTSTR, LPCTSTR, DWORD dwStyle, const RECT&, CWnd* pParentWnd, UINT nID);
 	static const int PANEL_HEIGHT = 100;
-};
-
-class CDlgService
-{
-public:
-	CDlgService() : m_nInitialPage(0) {}
-	VOID SetInitialPage(int nPage) { m_nInitialPage = nPage; }
-	INT_PTR DoModal() { s_Pages.push_back(m_nInitialPage); return IDCANCEL; }
-	int m_nInitialPage;
-	static std::vector<int> s_Pages;     // the initial page of every run
 };
 
 // The client download window: asked to fetch a client when the launcher cannot.

@@ -169,7 +169,7 @@ TEST_F(FrameTest, NavigationButtonsByRealClicks)
 				pBank->m_pInsureCounterSink == static_cast<IInsureCounterSink*>(t.m_pFrame);
 		} },
 		{ 3, [&](FrameTest& t) { return t.m_pFrame->GetPlazaViewItem().GetCurrentAddress() == strNavigation; } },
-		{ 4, [](FrameTest&) { return CDlgService::s_Pages == std::vector<int>{ 0 }; } },
+		{ 4, [](FrameTest&) { return service_watch::Runs() == std::vector<int>{ SERVICE_PAGE_ACCOUNTS }; } },
 		{ 0, [](FrameTest& t) {
 			return UserInfo().GetGlobalUserData()->dwUserID == 0 && (UserIdCookie() == L"" || UserIdCookie() == L"<none>") &&
 				!t.m_pFrame->IsWindowVisible() && t.m_pFrame->m_nShowLogon == 2;
@@ -400,14 +400,14 @@ TEST_F(FrameTest, PlatformEvents)
 		SignIn(true, c.cbMoor);
 		m_pFrame->m_nSafeTipRuns = 0;
 		m_pFrame->m_nSafeTipAnswer = c.nTip;
-		CDlgService::s_Pages.clear();
+		service_watch::Runs().clear();
 		Units().ClearWebCookie();
 		m_pFrame->SendMessage(WM_PLATFORM_EVENT, EVENT_USER_LOGON, 0);
 		EXPECT_TRUE(m_pFrame->IsWindowVisible());
 		EXPECT_FALSE(m_pFrame->IsGameListHidden());
 		EXPECT_EQ(L"10086", UserIdCookie());
 		EXPECT_EQ(c.nTips, m_pFrame->m_nSafeTipRuns);
-		EXPECT_EQ(c.Pages, CDlgService::s_Pages);
+		EXPECT_EQ(c.Pages, service_watch::Runs());
 	}
 
 	// Sign-out with a game in progress that the player declines to leave: nothing changes.

@@ -5,6 +5,7 @@
 #pragma once
 #include <winsock2.h>
 #include <PlatformFrame.h>
+#include "service_watch.h"
 #include <GlobalUserInfo.h>
 #include <ParameterGlobal.h>
 #include <wininet.h>
@@ -261,7 +262,7 @@ public:
 		g_Tray = TrayLog();
 		CTestFrame::s_nEnquireAnswer = IDCANCEL;
 		CTestFrame::s_EnquireViewItems.clear();
-		CDlgService::s_Pages.clear();
+		service_watch::Arm();
 		CServerViewItem::s_pszStartFailure = NULL;
 		CDlgDownLoad::s_DownLoads.clear();
 		Parameter().m_bWriteCookie = true;
@@ -278,6 +279,7 @@ public:
 		PumpUntil([] { return false; }, 0);
 		SignIn(false);
 		CSystemTrayIcon::SetNotifyIconFunction(NULL);
+		service_watch::Disarm();
 	}
 	bool FrameAlive() const { return ::IsWindow(m_hFrame) != FALSE; }
 	// The frame at its normal size with that client size.
