@@ -21,13 +21,8 @@ protected:
 	DECLARE_MESSAGE_MAP()
 };
 
-class CWndUserInfoCtrl : public CPlaceholderPane
-{
-public:
-	CWndUserInfoCtrl() : CPlaceholderPane(RGB(232, 240, 250)) {}
-	BOOL Create(LPCTSTR, LPCTSTR, DWORD dwStyle, const RECT&, CWnd* pParentWnd, UINT nID);
-	static const int PANEL_HEIGHT = 100;
-};
+// The own-user panel is the real one.
+#include "../WndUserInfoCtrl.h"
 
 class CDlgService
 {
