@@ -12,6 +12,7 @@
 #include <placeholders/ShellPlaceholder.h>
 #include <thread>
 #include <atomic>
+#include <map>
 
 using namespace commons_test;
 
@@ -235,6 +236,28 @@ TEST_F(UserPanel, SignedOutShowsTheBackgroundOnlyWithTheButtonsVisibleButDisable
 	Events().SendPlatformEvent(EVENT_USER_INFO_UPDATE, 0);
 	CapturePanel(Shot);
 	EXPECT_EQ(0, TextPixels(Shot));
+}
+
+TEST_F(UserPanel, ToolTipsOfTheThreeButtons)
+{
+	HWND hTip = m_Panel.GetToolTipCtrl().GetSafeHwnd();
+	ASSERT_NE(nullptr, hTip);
+	std::map<HWND, std::wstring> Tips;
+	const int nCount = (int)::SendMessageW(hTip, TTM_GETTOOLCOUNT, 0, 0);
+	for (int i = 0; i < nCount; i++)
+	{
+		WCHAR szText[80] = L"";
+		TTTOOLINFOW Info = {};
+		Info.cbSize = sizeof(Info);
+		Info.lpszText = szText;
+		if (!::SendMessageW(hTip, TTM_ENUMTOOLSW, i, (LPARAM)&Info)) continue;
+		Info.lpszText = szText;
+		::SendMessageW(hTip, TTM_GETTEXTW, 80, (LPARAM)&Info);
+		Tips[(Info.uFlags & TTF_IDISHWND) ? (HWND)Info.uId : NULL] = szText;
+	}
+	EXPECT_EQ(L"上传头像", Tips[Item(100)->GetSafeHwnd()]);
+	EXPECT_EQ(L"设置", Tips[Item(101)->GetSafeHwnd()]);
+	EXPECT_EQ(L"魅力兑换", Tips[Item(102)->GetSafeHwnd()]);
 }
 
 TEST_F(UserPanel, LogonEventEnablesTheButtonsAndDrawsFaceTextsAndIDButton)
