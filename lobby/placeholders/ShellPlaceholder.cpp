@@ -19,11 +19,5 @@ BOOL CPlaceholderPane::OnEraseBkgnd(CDC* pDC)
 	return TRUE;
 }
 
-BOOL CWndUserInfoCtrl::Create(LPCTSTR, LPCTSTR, DWORD dwStyle, const RECT&, CWnd* pParentWnd, UINT nID)
-{
-	if (!CreatePane(dwStyle, pParentWnd, nID)) return FALSE;
-	SetWindowPos(NULL, 0, 0, 0, PANEL_HEIGHT, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
-	return TRUE;
-}
 
 std::vector<CDlgDownLoad::DownLoad> CDlgDownLoad::s_DownLoads;

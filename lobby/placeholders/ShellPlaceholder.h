@@ -19,13 +19,8 @@ protected:
 	DECLARE_MESSAGE_MAP()
 };
 
-class CWndUserInfoCtrl : public CPlaceholderPane
-{
-public:
-	CWndUserInfoCtrl() : CPlaceholderPane(RGB(232, 240, 250)) {}
-	BOOL Create(LPCTSTR, LPCTSTR, DWORD dwStyle, const RECT&, CWnd* pParentWnd, UINT nID);
-	static const int PANEL_HEIGHT = 100;
-};
+// The own-user panel is the real one.
+#include "../WndUserInfoCtrl.h"
 
 // The client download window: asked to fetch a client when the launcher cannot.
 class CDlgDownLoad

@@ -3,6 +3,7 @@
 // the game-list button by real input, hot keys, the close enquiry, platform events and the
 // bank's scores; and one picture of the whole frame, checked and kept.
 #include "frame_test.h"
+#include <BitImage.h>
 
 using namespace frame_test;
 
@@ -66,8 +67,8 @@ TEST_F(FrameTest, LayoutFollowsTheClientSize)
 		}
 		else
 		{
-			EXPECT_EQ(CRect(6, 116, c.nSplitterLeft, 216), rcUser);
-			EXPECT_EQ(CRect(16, 236, c.nSplitterLeft - 2, c.cy - 18), rcTree);
+			EXPECT_EQ(CRect(6, 116, c.nSplitterLeft, 198), rcUser);
+			EXPECT_EQ(CRect(16, 218, c.nSplitterLeft - 2, c.cy - 18), rcTree);
 		}
 		// The game-list button stands in the middle of the splitter.
 		CWnd* pButton = Child(IDC_SPLITTER)->GetDlgItem(IDC_BT_GAME_LIST);
@@ -513,7 +514,14 @@ TEST_F(FrameTest, PictureOfTheWholeFrame)
 	EXPECT_EQ(RGB(0, 0, 0), Picture.At(654, 50));
 	EXPECT_EQ(RGB(0, 0, 0), Picture.At(400, 17));
 	EXPECT_NE(RGB(0, 0, 0), Picture.At(400, 50));
-	EXPECT_EQ(RGB(232, 240, 250), Picture.At(100, 150));
+	// The own-user panel (at 6, 116) shows its middle background tile, recoloured, there.
+	CBitImage PanelTile;
+	PanelTile.LoadFromResource(AfxGetInstanceHandle(), 171);
+	ASSERT_FALSE(PanelTile.IsNull());
+	CSkinRenderManager::GetInstance()->RenderImage(PanelTile);
+	DibTarget Tile(35, 82);
+	PanelTile.BitBlt(Tile.dc(), 0, 0, SRCCOPY);
+	EXPECT_EQ(Tile.At(100 - 6 - 73, 150 - 116), Picture.At(100, 150));
 	// The window frame's left and bottom borders, and its top band beside the logo, are the
 	// frame's colour, not the view's.
 	const COLORREF crBorder = Picture.At(2, 500);
