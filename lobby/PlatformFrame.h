@@ -29,6 +29,7 @@
 #include "placeholders/GameListPlaceholder.h"
 #include "placeholders/RoomPlaceholder.h"
 #include "placeholders/ShellPlaceholder.h"
+#include "DlgDownLoad.h"
 
 typedef LONGLONG SCORE;
 
@@ -61,6 +62,7 @@ public:
 	virtual int ShowMessage(LPCWSTR pszText, UINT uType, UINT nElapse);
 	virtual bool DownLoadClient(LPCWSTR pszName, WORD wKindID, WORD wServerID);
 	virtual VOID CloseMainFrame();
+	CDlgDownLoad& GetDlgDownLoad() { return m_DlgDownLoad; }
 protected:
 	CPlatformFrame* m_pFrame;
 	CDlgDownLoad m_DlgDownLoad;
@@ -128,6 +130,7 @@ public:
 	const CRect& GetNormalRect() const { return m_rcNormalSize; }
 	DWORD GetOnlineCount() const { return m_dwAllOnLineCount; }
 	CDlgVeneer& GetDlgVeneer() { return m_DlgVeneer; }
+	CDlgDownLoad& GetDlgDownLoad() { return m_UnitsHost.GetDlgDownLoad(); }
 
 	virtual BOOL PreTranslateMessage(MSG* pMsg);
 

@@ -28,8 +28,6 @@ BOOL CWndUserInfoCtrl::Create(LPCTSTR, LPCTSTR, DWORD dwStyle, const RECT&, CWnd
 
 std::vector<int> CDlgService::s_Pages;
 
-std::vector<CDlgDownLoad::DownLoad> CDlgDownLoad::s_DownLoads;
-
 VOID CLogonPlaceholder::ShowLogon()
 {
 	++m_nShowLogon;

@@ -49,16 +49,3 @@ public:
 	bool m_bActive;
 	int m_nShowLogon;
 };
-
-// The client download window: asked to fetch a client when the launcher cannot.
-class CDlgDownLoad
-{
-public:
-	bool DownLoadClient(LPCTSTR pszName, WORD wKindID, WORD wServerID)
-	{
-		s_DownLoads.push_back({ pszName, wKindID, wServerID });
-		return true;
-	}
-	struct DownLoad { std::wstring strName; WORD wKindID; WORD wServerID; };
-	static std::vector<DownLoad> s_DownLoads;
-};
