@@ -18,6 +18,7 @@ address. Its faults.json makes the fault server answer "DownLoad.aspx" (whatever
 with a redirection to the case's installer, as the web site's download page does:
 
     signed     KivoSetup.exe signed by the trusted authority (nginx)
+    query      the same file, redirected to with a query after its name
     lobby      LobbySetup.exe, the same, for the lobby's own update (nginx)
     unsigned   KivoSetup.exe as built (nginx)
     tampered   KivoSetup.exe signed, then one byte of its DOS stub changed (nginx)
@@ -135,6 +136,7 @@ def plan(p):
     via_fault = "http://127.0.0.1:%d" % fault
     sign(source, files("signed"), *trusted)
     redirect(www, "signed", "%s/signed/files/KivoSetup.exe" % nginx)
+    redirect(www, "query", "%s/signed/files/KivoSetup.exe?v=2&from=lobby" % nginx)
     sign(source, files("lobby", "LobbySetup.exe"), *trusted)
     redirect(www, "lobby", "%s/lobby/files/LobbySetup.exe" % nginx)
     shutil.copyfile(source, files("unsigned"))

@@ -340,6 +340,7 @@ TEST_F(DownLoadWindowTest, SignedInstallerRunsAndTheRowGoesWhenItEnds)
 	struct Case { LPCWSTR pszCase; WORD wKindID; WORD wServerID; LPCWSTR pszFile; LPCWSTR pszArguments; };
 	const Case kCases[] = {
 		{ L"signed", 7, 70, L"KivoSetup.exe", L" /VERYSILENT" },
+		{ L"query", 11, 110, L"KivoSetup.exe", L" /VERYSILENT" },   // the name ends before "?"
 		{ L"lobby", 0, 0, L"LobbySetup.exe", L"" },      // the lobby's own update: no arguments
 	};
 	for (const Case& c : kCases)
@@ -347,6 +348,7 @@ TEST_F(DownLoadWindowTest, SignedInstallerRunsAndTheRowGoesWhenItEnds)
 		SCOPED_TRACE(testing::Message() << "case " << testing::PrintToString(std::wstring(c.pszCase)));
 		if (m_pDlg->GetSafeHwnd() == NULL) { ASSERT_TRUE(m_pDlg->Create(IDD_DLG_DOWNLOAD, m_pMain)); }
 		m_pMain->m_Installed.clear();
+		EmptyDownLoadFolder();
 		const std::wstring installer = DownLoadFolder() + c.pszFile;
 		WriteFileText(DownLoadFolder() + L"hold", "the installer waits while this file is here");
 
@@ -745,6 +747,40 @@ TEST_F(DownLoadWindowTest, EscapeAndEnterAreSwallowed)
 	ASSERT_EQ(1u, m_pDlg->m_Boxes.size());
 	EXPECT_NE(nullptr, m_pDlg->GetSafeHwnd());
 	EXPECT_EQ(1, m_pDlg->GetItemCount());
+}
+
+// The text right of a row's name, by status and counts; sizes above 42 MB included, where the
+// percentage's product no longer fits 32 bits.
+TEST(DownLoadRow, ProgressText)
+{
+	struct CRowSink : public CDownLoadSink
+	{
+		void Set(BYTE cbStatus, DWORD dwReceived, DWORD dwTotal)
+		{
+			m_cbStatus = cbStatus;
+			m_dwDownLoadSize = dwReceived;
+			m_dwTotalFileSize = dwTotal;
+		}
+	};
+	struct Case { BYTE cbStatus; DWORD dwReceived; DWORD dwTotal; LPCWSTR pszText; };
+	const Case kCases[] = {
+		{ DOWNLOAD_STATUS_NONE, 0, 0, L"" },
+		{ DOWNLOAD_STATUS_CONNECT, 0, 0, L"完成 0% 正在连接" },
+		{ DOWNLOAD_STATUS_RECEIVE, 1, 3, L"完成 33% 正在下载" },
+		{ DOWNLOAD_STATUS_RECEIVE, 50000000, 100000000, L"完成 50% 正在下载" },
+		{ DOWNLOAD_STATUS_RECEIVE, 4000000000u, 4000000000u, L"完成 100% 正在下载" },
+		{ DOWNLOAD_STATUS_INSTALL, 290872, 290872, L"完成 100% 正在安装" },
+		{ DOWNLOAD_STATUS_FAILED, 1000, 0, L"完成 0% 下载失败" },
+		{ DOWNLOAD_STATUS_FINISH, 10, 10, L"完成 100% 安装成功" },
+	};
+	CRowSink Sink;
+	for (const Case& c : kCases)
+	{
+		SCOPED_TRACE(testing::Message() << int(c.cbStatus) << ": " << c.dwReceived << " of " << c.dwTotal);
+		Sink.Set(c.cbStatus, c.dwReceived, c.dwTotal);
+		EXPECT_EQ(std::wstring(c.pszText), std::wstring(Sink.GetProgressText()));
+	}
+	Sink.Set(DOWNLOAD_STATUS_NONE, 0, 0);
 }
 
 TEST(DownLoadNames, OnlyPlainFileNamesAreUsed)
