@@ -3,6 +3,7 @@
 #include "DlgLogon.h"
 #include "DlgVerify.h"
 #include "DlgRegister.h"
+#include "DlgBindEmail.h"
 #include "GlobalUnits.h"
 #include "PlatformEvent.h"
 #include "PlatformFrame.h"
@@ -58,6 +59,7 @@ VOID CLobbyLogonHost::SendLogonFinished()
 
 VOID CLobbyLogonHost::ShowBindEmail()
 {
+	ShowBindEmailDialog(NULL);
 }
 
 VOID CLobbyLogonHost::DownLoadLobby()

@@ -1126,6 +1126,9 @@ int CFrameUnitsHost::ShowMessage(LPCWSTR pszText, UINT uType, UINT nElapse)
 
 bool CFrameUnitsHost::DownLoadClient(LPCWSTR pszName, WORD wKindID, WORD wServerID)
 {
+	// The window object stays; its window is made again for each run of downloads.
+	if (m_DlgDownLoad.GetSafeHwnd() == NULL && !m_DlgDownLoad.Create(IDD_DLG_DOWNLOAD, m_pFrame))
+		return false;
 	return m_DlgDownLoad.DownLoadClient(pszName, wKindID, wServerID);
 }
 

@@ -30,7 +30,8 @@
 #include <DlgInsurePlaza.h>
 #include "placeholders/GameListPlaceholder.h"
 #include "placeholders/RoomPlaceholder.h"
-#include "placeholders/ShellPlaceholder.h"
+#include "WndUserInfoCtrl.h"
+#include "DlgDownLoad.h"
 
 typedef LONGLONG SCORE;
 
@@ -63,6 +64,7 @@ public:
 	virtual int ShowMessage(LPCWSTR pszText, UINT uType, UINT nElapse);
 	virtual bool DownLoadClient(LPCWSTR pszName, WORD wKindID, WORD wServerID);
 	virtual VOID CloseMainFrame();
+	CDlgDownLoad& GetDlgDownLoad() { return m_DlgDownLoad; }
 protected:
 	CPlatformFrame* m_pFrame;
 	CDlgDownLoad m_DlgDownLoad;
@@ -131,6 +133,7 @@ public:
 	const CRect& GetNormalRect() const { return m_rcNormalSize; }
 	DWORD GetOnlineCount() const { return m_dwAllOnLineCount; }
 	CDlgVeneer& GetDlgVeneer() { return m_DlgVeneer; }
+	CDlgDownLoad& GetDlgDownLoad() { return m_UnitsHost.GetDlgDownLoad(); }
 
 	virtual BOOL PreTranslateMessage(MSG* pMsg);
 

@@ -3,7 +3,7 @@
 // disable it.
 #include "WndUserInfoCtrl.h"
 #include "PlatformEvent.h"
-#include "placeholders/ShellPlaceholder.h"
+#include "DlgService.h"
 #include <GlobalUserInfo.h>
 #include <FaceItemControl.h>
 #include <SkinRenderManager.h>

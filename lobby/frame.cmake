@@ -4,8 +4,7 @@ target_sources(lobby_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/PlatformFrame.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ViewTabStrip.cpp
   ${CMAKE_CURRENT_LIST_DIR}/placeholders/GameListPlaceholder.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/placeholders/RoomPlaceholder.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/placeholders/ShellPlaceholder.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/placeholders/RoomPlaceholder.cpp)
 # The frame's images: a program that holds the frame (Lobby.exe, the frame's tests) adds this
 # script to its own sources, since a static library carries no resources.
 set(LOBBY_FRAME_RC ${CMAKE_CURRENT_LIST_DIR}/res/lobby_frame.rc)

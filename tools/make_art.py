@@ -1283,6 +1283,7 @@ def make_lobby(root):
     ImageDraw.Draw(line).rectangle([16, 2, 18, 49], fill=(200, 200, 200, 255))
     out.append(save(line, folder, "match_line.png", root))
     out.append(lobby_app_icon(folder, root))
+    out.extend(lobby_download_art(root))
     return out
 
 
@@ -1340,6 +1341,35 @@ def lobby_logon_art(root):
     out.append(save(logon_keypad_strip(30, 26), folder, "bt_passport_keyboard_small.png", root))
     out.append(save(logon_keypad_strip(60, 26), folder, "bt_passport_keyboard_big.png", root))
     return out
+def lobby_download_art(root):
+    """The download window's small icon 212 (download_icon_212.ico, 16 x 16 and 32 x 32): a
+    green arrow pointing down onto a tray, each size a 32-bit bitmap with its mask."""
+    folder = "lobby/res"
+    img = Image.new("RGBA", (32, 32), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    d.rectangle([12, 2, 19, 15], fill=(50, 160, 70, 255))
+    d.polygon([(5, 14), (26, 14), (15, 25)], fill=(50, 160, 70, 255))
+    d.rounded_rectangle([3, 24, 28, 29], radius=2, fill=(60, 110, 180, 255))
+    entries = []
+    for size in (32, 16):
+        im = img.resize((size, size), Image.LANCZOS) if size != 32 else img
+        rows = b"".join(struct.pack("<BBBB", b, g, r, a)
+                        for y in range(size - 1, -1, -1)
+                        for r, g, b, a in (im.getpixel((x, y)) for x in range(size)))
+        mask = bytes(((size + 31) // 32) * 4 * size)
+        header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, 0, 0, 0, 0, 0)
+        entries.append((size, header + rows + mask))
+    data = struct.pack("<HHH", 0, 1, len(entries))
+    offset = 6 + 16 * len(entries)
+    for size, body in entries:
+        data += struct.pack("<BBBBHHII", size, size, 0, 0, 1, 32, len(body), offset)
+        offset += len(body)
+    data += b"".join(body for _, body in entries)
+    path = os.path.join(root, folder, "download_icon_212.ico")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+    return [path]
 
 
 def lobby_plaza_art(root):

@@ -87,12 +87,12 @@ TEST_F(FrameTest, EnterServerCases)
 			if (c.wEntering) { EXPECT_EQ(std::wstring(L"正在进入 [ 房间60 ] 游戏房间中，请稍后等待片刻..."), m_pFrame->m_Messages[0].strText); }
 		}
 		else EXPECT_TRUE(m_pFrame->m_Messages.empty());
-		ASSERT_EQ(c.nDownLoads, CDlgDownLoad::s_DownLoads.size());
+		ASSERT_EQ(INT_PTR(c.nDownLoads), m_pFrame->GetDlgDownLoad().GetItemCount());
 		if (c.nDownLoads)
 		{
-			EXPECT_EQ(std::wstring(L"游戏9"), CDlgDownLoad::s_DownLoads[0].strName);
-			EXPECT_EQ(9, CDlgDownLoad::s_DownLoads[0].wKindID);
-			EXPECT_EQ(50, CDlgDownLoad::s_DownLoads[0].wServerID);
+			EXPECT_EQ(std::wstring(L"游戏9"), m_pFrame->GetDlgDownLoad().GetItem(0)->GetName());
+			EXPECT_EQ(9, m_pFrame->GetDlgDownLoad().GetItem(0)->GetKindID());
+			EXPECT_EQ(50, m_pFrame->GetDlgDownLoad().GetItem(0)->GetServerID());
 		}
 		TearDown();
 		EXPECT_EQ(0, CServerViewItem::s_nLiveRooms);

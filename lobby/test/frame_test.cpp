@@ -439,15 +439,14 @@ TEST_F(FrameTest, PlatformEvents)
 	for (const InstalledCase& c : { InstalledCase{ 0, 0 }, InstalledCase{ 71, 1 } })
 	{
 		SCOPED_TRACE(testing::Message() << "server " << c.wServer);
-		CDlgDownLoad::s_DownLoads.clear();
 		m_pFrame->GetServerListView().m_Notices.clear();
 		m_pFrame->SendMessage(WM_PLATFORM_EVENT, EVENT_DOWN_LOAD_FINISH, MAKELPARAM(7, c.wServer));
 		ASSERT_FALSE(m_pFrame->GetServerListView().m_Notices.empty());
 		EXPECT_EQ('U', m_pFrame->GetServerListView().m_Notices[0].cKind);
-		ASSERT_EQ(c.nDownLoads, CDlgDownLoad::s_DownLoads.size());
+		ASSERT_EQ(INT_PTR(c.nDownLoads), m_pFrame->GetDlgDownLoad().GetItemCount());
 		if (c.nDownLoads)
 		{
-			EXPECT_EQ(71, CDlgDownLoad::s_DownLoads[0].wServerID);
+			EXPECT_EQ(71, m_pFrame->GetDlgDownLoad().GetItem(0)->GetServerID());
 		}
 	}
 }

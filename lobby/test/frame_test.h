@@ -264,7 +264,6 @@ public:
 		CTestFrame::s_EnquireViewItems.clear();
 		service_watch::Arm();
 		CServerViewItem::s_pszStartFailure = NULL;
-		CDlgDownLoad::s_DownLoads.clear();
 		Parameter().m_bWriteCookie = true;
 		m_pFrame = new CTestFrame;
 		ASSERT_TRUE(m_pFrame->CreatePlatformFrame());

@@ -9,7 +9,7 @@
 #include <GlobalUserInfo.h>
 #include <FaceItemControl.h>
 #include <BitImage.h>
-#include <placeholders/ShellPlaceholder.h>
+#include "service_watch.h"
 #include <thread>
 #include <atomic>
 #include <map>
@@ -155,7 +155,7 @@ protected:
 		wcscpy(pUser->szNickName, L"乔峰");
 		wcscpy(pUser->szUnderWrite, L"降龙十八掌");
 		pUser->cbGender = 1;
-		CDlgService::s_Pages.clear();
+		service_watch::Arm();
 		ASSERT_TRUE(m_Host.CreateHost(60, 60, 420, 300));
 		ASSERT_TRUE(m_Panel.Create(NULL, NULL, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 300, 10), &m_Host, 311));
 		::SetForegroundWindow(m_Host.m_hWnd);
@@ -164,6 +164,7 @@ protected:
 	void TearDown() override
 	{
 		if (m_Panel.m_hWnd != NULL) m_Panel.DestroyWindow();
+		service_watch::Disarm();
 		UserInfo().ResetUserInfoData();
 	}
 
@@ -426,10 +427,10 @@ TEST_F(UserPanel, ServiceButtonOpensTheServiceCentre)
 {
 	SignIn();
 	ASSERT_TRUE(ClickItem(100));
-	EXPECT_TRUE(PumpUntil([] { return CDlgService::s_Pages == std::vector<int>{ 0 }; }, 2000));
+	EXPECT_TRUE(PumpUntil([] { return service_watch::Runs() == std::vector<int>{ 1 }; }, 2000));
 	ASSERT_TRUE(ClickItem(101));
 	PumpUntil([] { return false; }, 100);
-	EXPECT_EQ(std::vector<int>{ 0 }, CDlgService::s_Pages) << "settings has no action";
+	EXPECT_EQ(std::vector<int>{ 1 }, service_watch::Runs()) << "settings has no action";
 }
 
 TEST_F(UserPanel, PopupShowsBelowThePanelHidesWhenLeftAndShowsAgain)
@@ -465,7 +466,7 @@ TEST_F(UserPanel, PopupShowsBelowThePanelHidesWhenLeftAndShowsAgain)
 
 	// "修改资料" opens the service centre.
 	ASSERT_TRUE(ClickAndWait(rcModify.CenterPoint()));
-	EXPECT_TRUE(PumpUntil([] { return CDlgService::s_Pages.size() == 1; }, 2000));
+	EXPECT_TRUE(PumpUntil([] { return service_watch::Runs().size() == 1; }, 2000));
 
 	// Activating another window hides it; the next click shows the same popup again.
 	::SetForegroundWindow(m_Host.m_hWnd);
