@@ -3,6 +3,7 @@
 # lobby_core links it.
 add_library(lobby_gamelist STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ServerListData.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MissionList.cpp
 )
 target_include_directories(lobby_gamelist PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(lobby_gamelist PUBLIC kivo_defaults kivo_include Afx Bedrock Commons comctl32)
