@@ -92,6 +92,8 @@ CPlatformFrame::CPlatformFrame()
 		MAKEINTRESOURCEW(165), MAKEINTRESOURCEW(166), MAKEINTRESOURCEW(162), MAKEINTRESOURCEW(163),
 		MAKEINTRESOURCEW(164) };
 	m_ItemEncircle.InitEncircleResource(Item, hInstance);
+	m_MissionList.SetServerListData(&m_ServerListData);
+	m_MissionList.SetRoomEnterParamSink(this);
 	if (m_pPlatformFrame == NULL) m_pPlatformFrame = this;
 }
 

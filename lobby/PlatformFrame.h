@@ -26,7 +26,9 @@
 #include "DlgSafeTip.h"
 #include <DlgInsureMain.h>
 #include <DlgInsurePlaza.h>
-#include "placeholders/GameListPlaceholder.h"
+#include "ServerListData.h"
+#include "ServerListView.h"
+#include "MissionList.h"
 #include "placeholders/RoomPlaceholder.h"
 #include "placeholders/ShellPlaceholder.h"
 
@@ -67,7 +69,7 @@ protected:
 };
 
 class CPlatformFrame : public CFrameWnd, public ISplitterEvent, public IViewItemEvent,
-	public IInsureCounterSink
+	public IInsureCounterSink, public IRoomEnterParamSink
 {
 public:
 	CPlatformFrame();
@@ -95,7 +97,7 @@ public:
 	bool DeleteServerViewItem(CServerViewItem* pServerViewItem);
 	VOID SetRecentGame(WORD wKindID);
 	bool DeleteServerItem(WORD wKindID, WORD wServerID);
-	VOID SetRoomEnterParam(WORD wRoomEnterWord, DWORD dwRoomEnterValue);
+	virtual VOID SetRoomEnterParam(WORD wRoomEnterWord, DWORD dwRoomEnterValue);
 	VOID UpdateOnlineCount();
 	VOID UpdateInsureScore(WORD wServerID, SCORE lScore);
 	bool WebBrowse(LPCTSTR pszUrl, bool bHideList);
@@ -116,6 +118,7 @@ public:
 	// Read by the lobby and its tests.
 	CServerListData& GetServerListData() { return m_ServerListData; }
 	CServerListView& GetServerListView() { return m_ServerListView; }
+	CMissionList& GetMissionList() { return m_MissionList; }
 	CWndViewItemCtrl& GetViewItemCtrl() { return m_WndViewItemCtrl; }
 	CPlazaViewItem& GetPlazaViewItem() { return m_PlazaViewItem; }
 	CLogonPlaceholder& GetMissionLogon() { return m_MissionLogon; }

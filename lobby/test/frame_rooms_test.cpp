@@ -192,36 +192,46 @@ TEST_F(FrameTest, GameListOperationsOfTheRooms)
 {
 	SignIn(true);
 	CServerListView& Tree = m_pFrame->GetServerListView();
+	CServerListData& Data = m_pFrame->GetServerListData();
 	AddServer(m_pFrame, 5, 51);
 	AddServer(m_pFrame, 5, 52);
-	// A closed room's server leaves the list; a kind left without rooms is shown again empty.
-	Tree.m_Notices.clear();
+	CGameKindItem* pKind = Data.SearchGameKind(5);
+	ASSERT_NE(nullptr, pKind);
+	ASSERT_NE(nullptr, pKind->m_hTreeItemNormal);
+	EXPECT_EQ((std::vector<std::wstring>{ L"房间51", L"房间52" }), ChildTexts(Tree, pKind->m_hTreeItemNormal));
+	// A closed room's server leaves the list and the tree; a kind left without rooms is shown
+	// again, empty.
 	EXPECT_TRUE(m_pFrame->DeleteServerItem(5, 51));
-	EXPECT_EQ(nullptr, m_pFrame->GetServerListData().SearchGameServer(51));
-	ASSERT_EQ(1u, Tree.m_Notices.size());
-	EXPECT_EQ('D', Tree.m_Notices[0].cKind);
-	Tree.m_EmptyKinds.push_back(5);
-	Tree.m_Notices.clear();
+	EXPECT_EQ(nullptr, Data.SearchGameServer(51));
+	EXPECT_EQ((std::vector<std::wstring>{ L"房间52" }), ChildTexts(Tree, pKind->m_hTreeItemNormal));
 	EXPECT_TRUE(m_pFrame->DeleteServerItem(5, 52));
-	CGameKindItem* pKind = m_pFrame->GetServerListData().SearchGameKind(5);
-	std::string strOrder;
-	for (const CServerListView::Notice& n : Tree.m_Notices) strOrder += n.cKind;
-	EXPECT_EQ("DDIF", strOrder);
-	EXPECT_EQ(pKind, Tree.m_Notices[1].pItem);
-	EXPECT_EQ(5, Tree.m_Notices[3].wKindID);
-	// Recent games: the kind goes to the head; an unknown kind changes nothing.
+	EXPECT_EQ(pKind, Data.SearchGameKind(5));
+	ASSERT_NE(nullptr, pKind->m_hTreeItemNormal);
+	EXPECT_EQ((std::vector<std::wstring>{ L"没有可用游戏房间" }), ChildTexts(Tree, pKind->m_hTreeItemNormal));
+	// Recent games: the kind goes to the head; an unknown kind changes nothing. Under the
+	// recent-games entry the kinds stand by sort id, each with its rooms.
 	AddServer(m_pFrame, 6, 61);
 	m_pFrame->SetRecentGame(5);
 	m_pFrame->SetRecentGame(6);
 	m_pFrame->SetRecentGame(5);
 	m_pFrame->SetRecentGame(99);
-	EXPECT_EQ((std::vector<WORD>{ 5, 6 }), Tree.m_RecentGames);
-	// The online count is taken from the store when it changed.
+	EXPECT_EQ((std::vector<WORD>{ 5, 6 }), Tree.GetRecentGames());
+	EXPECT_EQ((std::vector<std::wstring>{ L"游戏5", L"游戏6" }), ChildTexts(Tree, Tree.GetRecentTreeItem()));
+	EXPECT_EQ((std::vector<std::wstring>{ L"房间61" }), ChildTexts(Tree, Data.SearchGameKind(6)->m_hTreeItemAttach));
+	// The online count is taken from the store when it changed, and when an online update of
+	// the store has been applied.
 	m_pFrame->UpdateOnlineCount();
-	EXPECT_EQ(m_pFrame->GetServerListData().GetOnLineCount(), m_pFrame->GetOnlineCount());
-	m_pFrame->GetServerListData().SearchGameKind(6)->m_GameKind.dwOnLineCount += 7;
+	EXPECT_EQ(Data.GetOnLineCount(), m_pFrame->GetOnlineCount());
+	Data.SearchGameKind(6)->m_GameKind.dwOnLineCount += 7;
 	m_pFrame->UpdateOnlineCount();
-	EXPECT_EQ(m_pFrame->GetServerListData().GetOnLineCount(), m_pFrame->GetOnlineCount());
+	EXPECT_EQ(Data.GetOnLineCount(), m_pFrame->GetOnlineCount());
+	const DWORD dwBefore = m_pFrame->GetOnlineCount();
+	Data.SetServerOnLineCount(61, 1000);
+	EXPECT_EQ(dwBefore, m_pFrame->GetOnlineCount());
+	Data.OnEventOnLineFinish();
+	EXPECT_EQ(1000u, Data.SearchGameKind(6)->m_GameKind.dwOnLineCount);
+	EXPECT_EQ(Data.GetOnLineCount(), m_pFrame->GetOnlineCount());
+	EXPECT_NE(dwBefore, m_pFrame->GetOnlineCount());
 }
 
 TEST_F(FrameTest, HiddenWhispersMakeTheTrayFlash)
