@@ -234,6 +234,55 @@ TEST_F(FrameTest, GameListOperationsOfTheRooms)
 	EXPECT_NE(dwBefore, m_pFrame->GetOnlineCount());
 }
 
+TEST_F(FrameTest, GameTreeClicksEnterRoomsAndOpenPages)
+{
+	SignIn(true);
+	CServerListView& Tree = m_pFrame->GetServerListView();
+	CServerListData& Data = m_pFrame->GetServerListData();
+	AddServer(m_pFrame, 5, 51);
+	AddServer(m_pFrame, 5, 52);
+	tagGamePage Page = {};
+	Page.wPageID = 77;
+	Page.wSortID = 9;
+	lstrcpynW(Page.szDisplayName, L"活动页", LEN_PAGE_NAME);
+	ASSERT_TRUE(Data.InsertGamePage(&Page));
+	Data.OnEventListFinish();
+	CGameKindItem* pKind = Data.SearchGameKind(5);
+	ASSERT_NE(nullptr, pKind);
+	const CString strLink = CPlatformFrame::GetPlatformLink();
+	CPlazaViewItem& Plaza = m_pFrame->GetPlazaViewItem();
+
+	// Clicks at one place are kept further apart than a double click.
+	DWORD dwLastClick = 0;
+	auto ClickAt = [&](POINT ptScreen) {
+		const DWORD dwPause = ::GetDoubleClickTime() + 50;
+		PumpUntil([&] { return ::GetTickCount() - dwLastClick > dwPause; }, dwPause + 1000);
+		kivo_test::Click(ptScreen);
+		dwLastClick = ::GetTickCount();
+	};
+
+	// A click on a kind selects it (and opens it): the plaza shows the game's rule page.
+	ClickAt(TreeTextPoint(Tree, pKind->m_hTreeItemNormal));
+	ASSERT_TRUE(PumpUntil([&] { return Plaza.GetCurrentAddress() == strLink + L"/GameRule.aspx?GameID=1005"; }));
+	EXPECT_EQ(pKind->m_hTreeItemNormal, Tree.GetSelectedItem());
+	// A click on a page shows the page.
+	ClickAt(TreeTextPoint(Tree, Data.SearchGamePage(77)->m_hTreeItemNormal));
+	ASSERT_TRUE(PumpUntil([&] { return Plaza.GetCurrentAddress() == strLink + L"/GamePage.aspx?PageID=77"; }));
+	// A click on a room enters it; selecting a room opens no page.
+	ClickAt(TreeTextPoint(Tree, Data.SearchGameServer(51)->m_hTreeItemNormal));
+	ASSERT_TRUE(PumpUntil([&] { return m_pFrame->GetServerViewEnter() != NULL; }));
+	EXPECT_EQ(51, m_pFrame->GetServerViewEnter()->GetServerID());
+	EXPECT_EQ(strLink + L"/GamePage.aspx?PageID=77", Plaza.GetCurrentAddress());
+
+	// A selected room whose server closes moves the selection to its kind: that is no choice
+	// of the player's, and the plaza stays where it was.
+	Tree.SelectItem(Data.SearchGameServer(52)->m_hTreeItemNormal);
+	ASSERT_TRUE(Plaza.WebBrowse(L"https://before.kivoqp.com/"));
+	EXPECT_TRUE(m_pFrame->DeleteServerItem(5, 52));
+	EXPECT_EQ(nullptr, Data.SearchGameServer(52));
+	EXPECT_EQ(CString(L"https://before.kivoqp.com/"), Plaza.GetCurrentAddress());
+}
+
 TEST_F(FrameTest, HiddenWhispersMakeTheTrayFlash)
 {
 	const HICON hRest = ProgramIcon(IDI_PLATFORM_ICON);

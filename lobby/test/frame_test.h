@@ -322,6 +322,7 @@ inline CGameServerItem* AddServer(CPlatformFrame* pFrame, WORD wKindID, WORD wSe
 		tagGameKind Kind = {};
 		Kind.wTypeID = 1;
 		Kind.wKindID = wKindID;
+		Kind.wGameID = (WORD)(wKindID + 1000);
 		Kind.dwOnLineCount = 10;
 		_snwprintf(Kind.szKindName, LEN_KIND_NAME, L"游戏%u", (unsigned)wKindID);
 		lstrcpynW(Kind.szProcessName, pszProcess, LEN_PROCESS_NAME);
@@ -342,6 +343,15 @@ inline CGameServerItem* AddServer(CPlatformFrame* pFrame, WORD wKindID, WORD wSe
 	_snwprintf(Server.szServerName, LEN_SERVER_NAME, L"房间%u", (unsigned)wServerID);
 	Data.InsertGameServer(&Server);
 	return Data.SearchGameServer(wServerID);
+}
+
+// A screen point on the first characters of an entry's text in the frame's game tree.
+inline POINT TreeTextPoint(CTreeCtrl& Tree, HTREEITEM hItem)
+{
+	CRect rcText;
+	Tree.EnsureVisible(hItem);
+	Tree.GetItemRect(hItem, &rcText, TRUE);
+	return kivo_test::ScreenPoint(Tree.GetSafeHwnd(), rcText.left + 8, rcText.CenterPoint().y);
 }
 
 // The texts of an entry's children in the frame's game tree, in their order.
