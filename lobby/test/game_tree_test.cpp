@@ -314,6 +314,18 @@ void DoubleClickAt(POINT ptScreen)
 	g_dwLastClick = ::GetTickCount();
 }
 
+void RightClickAt(POINT ptScreen)
+{
+	WaitPastDoubleClick();
+	kivo_test::MoveMouse(ptScreen);
+	INPUT inputs[2] = {};
+	inputs[0].type = inputs[1].type = INPUT_MOUSE;
+	inputs[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
+	inputs[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
+	::SendInput(2, inputs, sizeof(INPUT));
+	g_dwLastClick = ::GetTickCount();
+}
+
 class GameTreeTest : public ::testing::Test
 {
 protected:
@@ -593,6 +605,43 @@ TEST_F(GameTreeTest, EntriesPlacedUnderTheirParentsBySortID)
 	EXPECT_EQ(L"休闲二", EntryOf(pCasual->m_hTreeItemNormal).strText);
 }
 
+TEST_F(GameTreeTest, NamesThatFillTheirFieldStayInIt)
+{
+	// Texts that use their whole field without a terminator show at most that field: nothing
+	// of the next field or of what follows the record.
+	tagGameType TypeFull = TypeRecord(2, 1, L"");
+	for (WCHAR& c : TypeFull.szTypeName) c = L'T';
+	m_pData->InsertGameType(&TypeFull);
+	tagGameKind KindFull = KindRecord(2, 10, 1, L"", L"TreeMissing.exe");
+	for (WCHAR& c : KindFull.szKindName) c = L'K';
+	m_pData->InsertGameKind(&KindFull);
+	tagGameNode NodeFull = NodeRecord(10, 20, 1, L"");
+	for (WCHAR& c : NodeFull.szNodeName) c = L'N';
+	m_pData->InsertGameNode(&NodeFull);
+	tagGamePage PageFull = PageRecord(30, 10, 0, 2, L"");
+	for (WCHAR& c : PageFull.szDisplayName) c = L'P';
+	m_pData->InsertGamePage(&PageFull);
+	tagGameServer ServerFull[2] = { ServerRecord(10, 40, 3, L""), ServerRecord(10, 41, 4, L"后一个") };
+	for (WCHAR& c : ServerFull[0].szServerName) c = L'S';
+	m_pData->InsertGameServer(&ServerFull[0]);
+	struct Case { CGameListItem* pItem; WCHAR cFill; };
+	const Case cases[] = {
+		{ m_pData->SearchGameType(2), L'T' }, { m_pData->SearchGameKind(10), L'K' },
+		{ m_pData->SearchGameNode(20), L'N' }, { m_pData->SearchGamePage(30), L'P' },
+		{ m_pData->SearchGameServer(40), L'S' },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(testing::Message() << (char)c.cFill);
+		ASSERT_NE(nullptr, c.pItem);
+		std::wstring strText = EntryOf(c.pItem->m_hTreeItemNormal).strText;
+		if (c.cFill == L'K') strText = strText.substr(0, strText.find(L' '));
+		EXPECT_GE(strText.size(), 31u);
+		EXPECT_LE(strText.size(), 32u);
+		EXPECT_EQ(std::wstring(strText.size(), c.cFill), strText);
+	}
+}
+
 TEST_F(GameTreeTest, KindTitlesAndLogosFromTheClientProgram)
 {
 	Type(2, 1, L"棋牌");
@@ -805,6 +854,24 @@ TEST_F(GameTreeTest, DoubleClickDownloadsAMissingClientOrShowsTheInstalledOne)
 	EXPECT_FALSE(Expanded(pKind->m_hTreeItemNormal));
 }
 
+TEST_F(GameTreeTest, RightClickSelectsWithoutMenu)
+{
+	Type(2, 1, L"棋牌");
+	CGameKindItem* pKind = Kind(2, 85, 1, L"右键");
+	CGameServerItem* pServer = Server(85, 851, 1, L"右键房间");
+	m_pData->OnEventListFinish();
+	m_pTree->Expand(pKind->m_hTreeItemNormal, TVE_EXPAND);
+	RightClickAt(TextPoint(pServer->m_hTreeItemNormal));
+	ASSERT_TRUE(PumpUntil([&] { return m_pTree->GetSelectedItem() == pServer->m_hTreeItemNormal; }, 3000));
+	RightClickAt(TextPoint(pKind->m_hTreeItemNormal));
+	ASSERT_TRUE(PumpUntil([&] { return m_pTree->GetSelectedItem() == pKind->m_hTreeItemNormal; }, 3000));
+	// No menu came up, and a right click does not open or close anything.
+	EXPECT_TRUE(Expanded(pKind->m_hTreeItemNormal));
+	GUITHREADINFO Info = { sizeof(Info) };
+	::GetGUIThreadInfo(::GetCurrentThreadId(), &Info);
+	EXPECT_EQ(0u, Info.flags & GUI_INMENUMODE);
+}
+
 TEST_F(GameTreeTest, RecentGamesKeepTheSixLatestAndTheFileFollows)
 {
 	Type(2, 1, L"棋牌");
@@ -963,6 +1030,12 @@ TEST_F(GameTreeTest, PaintedRowsAndPicture)
 	EXPECT_EQ(m_pData->SearchGameServer(952)->m_hTreeItemNormal, m_pTree->GetHotTreeItem());
 	EXPECT_EQ(::LoadCursorW(::GetModuleHandleW(NULL), MAKEINTRESOURCEW(130)), ::GetCursor());
 	kivo_test::SaveBitmap(shot, kivo_test::BesideProgram(L"game_tree.bmp"));
+	// Below the last entry there is no hot entry and the default cursor.
+	CRect rcLast;
+	m_pTree->GetItemRect(m_pData->SearchGameServer(952)->m_hTreeItemNormal, &rcLast, FALSE);
+	kivo_test::MoveMouse(kivo_test::ScreenPoint(m_hTree, 40, rcLast.bottom + 3 * SERVER_LIST_ITEM_HEIGHT));
+	EXPECT_TRUE(PumpUntil([&] { return m_pTree->GetHotTreeItem() == NULL; }, 3000));
+	EXPECT_NE(::LoadCursorW(::GetModuleHandleW(NULL), MAKEINTRESOURCEW(130)), ::GetCursor());
 
 	// Rows: white with a grid line at the top of each; the selected row and the hot row filled
 	// across the whole width below their line.
