@@ -3,7 +3,8 @@
 # with a logo, one without) that the tests copy into the work directory. The program runs from
 # a folder of its own: the recent-games file, "Collocate\Collocate.INI" and the client
 # programs live in the running program's folder. It shows windows, reads pixels and moves the
-# pointer.
+# pointer. Wine checks the heap as it runs: any heap error it reports fails the test (the tree
+# deletes entries of items that stay, and items that the store deletes).
 set(LOBBY_TREE_TEST_DIR ${KIVO_TEST_DIR}/lobby_tree)
 kivo_add_test_helper(lobbytest_tree_client_logo EXE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/gametree_client.cpp ${CMAKE_CURRENT_LIST_DIR}/gametree_client_logo.rc)
@@ -16,5 +17,5 @@ kivo_add_test(test_lobby_tree
   LIBS lobby_core user32 gdi32 comctl32 TIMEOUT 240)
 set_target_properties(test_lobby_tree PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${LOBBY_TREE_TEST_DIR})
 set_tests_properties(test_lobby_tree PROPERTIES WORKING_DIRECTORY ${LOBBY_TREE_TEST_DIR}
-  RESOURCE_LOCK kivo_display)
+  RESOURCE_LOCK kivo_display ENVIRONMENT "WINEDEBUG=warn+heap" FAIL_REGULAR_EXPRESSION "err:heap")
 add_dependencies(test_lobby_tree lobbytest_tree_client_logo lobbytest_tree_client_plain)
