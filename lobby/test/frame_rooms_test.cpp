@@ -283,6 +283,44 @@ TEST_F(FrameTest, GameTreeClicksEnterRoomsAndOpenPages)
 	EXPECT_EQ(CString(L"https://before.kivoqp.com/"), Plaza.GetCurrentAddress());
 }
 
+TEST_F(FrameTest, AssistantLinksOfTheGameTreeOpenWebAddressesOnly)
+{
+	// The links are read when the frame's tree is set up: the frame is made again after the
+	// configuration file.
+	const std::wstring strIni = kivo_test::BesideProgram(L"Collocate\\Collocate.INI");
+	::CreateDirectoryW(kivo_test::BesideProgram(L"Collocate").c_str(), NULL);
+	const wchar_t szIni[] = L"\xFEFF[Assistant]\r\nAssistantName=Help\r\n"
+		L"[Assistant1]\r\nAssistantName=Desk\r\nAssistantLink=https://help.kivoqp.com/desk\r\n"
+		L"[Assistant2]\r\nAssistantName=Local\r\nAssistantLink=file:///C:/windows/win.ini\r\n";
+	HANDLE hFile = ::CreateFileW(strIni.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+	ASSERT_NE(INVALID_HANDLE_VALUE, hFile);
+	DWORD cbWritten = 0;
+	::WriteFile(hFile, szIni, (DWORD)(wcslen(szIni) * sizeof(WCHAR)), &cbWritten, NULL);
+	::CloseHandle(hFile);
+	// The address of a link is read from the file when the link is clicked.
+	struct RemoveAtEnd { std::wstring strPath; ~RemoveAtEnd() { ::DeleteFileW(strPath.c_str()); } } Remove{ strIni };
+	TearDown();
+	SetUp();
+
+	CServerListView& Tree = m_pFrame->GetServerListView();
+	ASSERT_NE(nullptr, Tree.GetAssistantTreeItem());
+	EXPECT_EQ((std::vector<std::wstring>{ L"Desk", L"Local" }), ChildTexts(Tree, Tree.GetAssistantTreeItem()));
+	HTREEITEM hDesk = Tree.GetChildItem(Tree.GetAssistantTreeItem());
+	HTREEITEM hLocal = Tree.GetNextSiblingItem(hDesk);
+	CPlazaViewItem& Plaza = m_pFrame->GetPlazaViewItem();
+	const CString strBefore = L"https://before.kivoqp.com/";
+	ASSERT_TRUE(Plaza.WebBrowse(strBefore));
+	// A link whose address is no web address opens nothing; a web address is shown.
+	kivo_test::Click(TreeTextPoint(Tree, hLocal));
+	ASSERT_TRUE(PumpUntil([&] { return Tree.GetSelectedItem() == hLocal; }));
+	EXPECT_EQ(strBefore, Plaza.GetCurrentAddress());
+	// Later than a double click would be.
+	const DWORD dwClicked = ::GetTickCount(), dwPause = ::GetDoubleClickTime() + 50;
+	PumpUntil([&] { return ::GetTickCount() - dwClicked > dwPause; }, dwPause + 1000);
+	kivo_test::Click(TreeTextPoint(Tree, hDesk));
+	ASSERT_TRUE(PumpUntil([&] { return Plaza.GetCurrentAddress() == L"https://help.kivoqp.com/desk"; }));
+}
+
 TEST_F(FrameTest, HiddenWhispersMakeTheTrayFlash)
 {
 	const HICON hRest = ProgramIcon(IDI_PLATFORM_ICON);
