@@ -862,16 +862,15 @@ CServerViewItem* CPlatformFrame::EnterServer(CGameServerItem* pGameServerItem)
 	CGameKindItem* pKind = pGameServerItem->m_pGameKindItem;
 	if (pKind != NULL && pKind->m_dwProcessVersion == 0)
 	{
-		DWORD dwVersion = 0;
-		if (!CQXService::GetModuleVersion(pKind->m_GameKind.szProcessName, dwVersion)) dwVersion = 0;
-		pKind->m_dwProcessVersion = dwVersion;
-		if (dwVersion == 0)
+		// The store reads the version again, of a plain program name of the work directory
+		// only (the name comes from the lobby server), and has the tree refresh the kind.
+		m_ServerListData.UpdateGameKindVersion(pKind->m_GameKind.wKindID);
+		if (pKind->m_dwProcessVersion == 0)
 		{
 			if (CGlobalUnits::GetInstance() != NULL)
 				CGlobalUnits::GetInstance()->DownLoadGame(pKind->m_GameKind.szKindName, pKind->m_GameKind.wKindID, wServerID);
 			return NULL;
 		}
-		m_ServerListView.OnGameItemUpdate(pKind);
 	}
 	CServerViewItem* pRoom = new CServerViewItem;
 	m_pServerViewEnter = pRoom;

@@ -188,6 +188,52 @@ TEST_F(FrameTest, FiveRoomsAtMostEvenOfTheSameKind)
 	EXPECT_NE(nullptr, m_pFrame->EnterServer(AddServer(m_pFrame, 4, 6)));
 }
 
+TEST_F(FrameTest, MissingClientIsLookedForAgainOnlyUnderAPlainName)
+{
+	// A kind taken for not installed is read again before its room is entered. Only a plain
+	// program name of the work directory counts: a name with a path reaches no program, even
+	// where a program with a version lies at the end of that path.
+	const std::wstring strSource = kivo_test::BesideProgram(L"lobby_tree\\clients\\lobbytest_tree_client_logo.exe");
+	const std::wstring strGame = kivo_test::BesideProgram(L"FrameTreeGame.exe");
+	const std::wstring strSub = kivo_test::BesideProgram(L"sub");
+	const std::wstring strSubGame = strSub + L"\\FrameTreeGame.exe";
+	::CreateDirectoryW(strSub.c_str(), NULL);
+	ASSERT_TRUE(::CopyFileW(strSource.c_str(), strGame.c_str(), FALSE));
+	ASSERT_TRUE(::CopyFileW(strSource.c_str(), strSubGame.c_str(), FALSE));
+	struct RemoveAtEnd
+	{
+		std::vector<std::wstring> Paths;
+		~RemoveAtEnd() { for (const std::wstring& p : Paths) ::DeleteFileW(p.c_str()); }
+	} Remove{ { strGame, strSubGame } };
+	std::wstring strFolder = kivo_test::BesideProgram(L"");
+	strFolder.pop_back();
+	strFolder = strFolder.substr(strFolder.find_last_of(L'\\') + 1);
+	const std::wstring strUp = L"..\\" + strFolder + L"\\FrameTreeGame.exe";
+	ASSERT_LT(strUp.size(), (size_t)LEN_PROCESS_NAME);
+
+	struct Case { WORD wKindID; std::wstring strProcess; bool bEntered; };
+	const Case kCases[] = {
+		{ 41, L"FrameTreeGame.exe", true },
+		{ 42, L"sub\\FrameTreeGame.exe", false },
+		{ 43, L"sub/FrameTreeGame.exe", false },
+		{ 44, strUp, false },
+		{ 45, L"FrameTreeGame", false },
+	};
+	SignIn(true);
+	for (const Case& c : kCases)
+	{
+		SCOPED_TRACE(testing::Message() << "kind " << c.wKindID);
+		CDlgDownLoad::s_DownLoads.clear();
+		CGameServerItem* pServer = AddServer(m_pFrame, c.wKindID, (WORD)(c.wKindID * 10), 0, c.strProcess.c_str());
+		ASSERT_NE(nullptr, pServer);
+		CServerViewItem* pRoom = m_pFrame->EnterServer(pServer);
+		EXPECT_EQ(c.bEntered, pRoom != NULL);
+		EXPECT_EQ(c.bEntered ? 0u : 1u, CDlgDownLoad::s_DownLoads.size());
+		EXPECT_EQ(c.bEntered ? 0x01020304u : 0u, pServer->m_pGameKindItem->m_dwProcessVersion);
+		if (pRoom != NULL) m_pFrame->DeleteServerViewItem(pRoom);
+	}
+}
+
 TEST_F(FrameTest, GameListOperationsOfTheRooms)
 {
 	SignIn(true);
