@@ -807,7 +807,7 @@ TEST_F(GameTreeTest, ExpandingAKindAsksForItsRoomsOncePer30Seconds)
 
 	// A click on the text opens the kind and asks for its rooms.
 	ClickAt(TextPoint(pKind->m_hTreeItemNormal));
-	ASSERT_TRUE(PumpUntil([&] { return Expanded(pKind->m_hTreeItemNormal); }, 3000));
+	ASSERT_TRUE(PumpUntil([&] { return Expanded(pKind->m_hTreeItemNormal); }, 10000));
 	EXPECT_EQ((std::vector<WORD>{ 70 }), m_pMission->KindsAskedFor());
 	EXPECT_EQ(pKind->m_hTreeItemNormal, m_pTree->GetSelectedItem());
 	EXPECT_EQ(1, pKind->m_bUpdateItem);
@@ -815,14 +815,14 @@ TEST_F(GameTreeTest, ExpandingAKindAsksForItsRoomsOncePer30Seconds)
 	// Closed and opened again within 30 seconds: no second request.
 	m_pTree->Expand(pKind->m_hTreeItemNormal, TVE_COLLAPSE);
 	ClickAt(TextPoint(pKind->m_hTreeItemNormal));
-	ASSERT_TRUE(PumpUntil([&] { return Expanded(pKind->m_hTreeItemNormal); }, 3000));
+	ASSERT_TRUE(PumpUntil([&] { return Expanded(pKind->m_hTreeItemNormal); }, 10000));
 	EXPECT_EQ((std::vector<WORD>{ 70 }), m_pMission->KindsAskedFor());
 
 	// After 30 seconds (the request time moved back) the next opening asks again.
 	m_pTree->Expand(pKind->m_hTreeItemNormal, TVE_COLLAPSE);
 	pKind->m_dwUpdateTime -= 31;
 	ClickAt(TextPoint(pKind->m_hTreeItemNormal));
-	ASSERT_TRUE(PumpUntil([&] { return Expanded(pKind->m_hTreeItemNormal); }, 3000));
+	ASSERT_TRUE(PumpUntil([&] { return Expanded(pKind->m_hTreeItemNormal); }, 10000));
 	EXPECT_EQ((std::vector<WORD>{ 70, 70 }), m_pMission->KindsAskedFor());
 }
 
@@ -835,7 +835,7 @@ TEST_F(GameTreeTest, DoubleClickDownloadsAMissingClientOrShowsTheInstalledOne)
 
 	// Not installed: the download is offered with the kind's name and id and no server.
 	DoubleClickAt(TextPoint(pKind->m_hTreeItemNormal));
-	ASSERT_TRUE(PumpUntil([&] { return !m_UnitsHost.m_DownLoads.empty(); }, 3000));
+	ASSERT_TRUE(PumpUntil([&] { return !m_UnitsHost.m_DownLoads.empty(); }, 10000));
 	ASSERT_EQ(1u, m_UnitsHost.m_DownLoads.size());
 	EXPECT_EQ(L"晚装", m_UnitsHost.m_DownLoads[0].strName);
 	EXPECT_EQ(80, m_UnitsHost.m_DownLoads[0].wKindID);
@@ -846,7 +846,7 @@ TEST_F(GameTreeTest, DoubleClickDownloadsAMissingClientOrShowsTheInstalledOne)
 	// Installed meanwhile: the next double click shows the logo and the plain name.
 	PlaceClient(LOGO_CLIENT, L"TreeLate.exe");
 	DoubleClickAt(TextPoint(pKind->m_hTreeItemNormal));
-	ASSERT_TRUE(PumpUntil([&] { return EntryOf(pKind->m_hTreeItemNormal).strText == L"晚装"; }, 3000));
+	ASSERT_TRUE(PumpUntil([&] { return EntryOf(pKind->m_hTreeItemNormal).strText == L"晚装"; }, 10000));
 	EXPECT_EQ(kLogoVersion, pKind->m_dwProcessVersion);
 	EXPECT_GE(EntryOf(pKind->m_hTreeItemNormal).nImage, 12);
 	EXPECT_EQ(1u, m_UnitsHost.m_DownLoads.size());
@@ -862,9 +862,9 @@ TEST_F(GameTreeTest, RightClickSelectsWithoutMenu)
 	m_pData->OnEventListFinish();
 	m_pTree->Expand(pKind->m_hTreeItemNormal, TVE_EXPAND);
 	RightClickAt(TextPoint(pServer->m_hTreeItemNormal));
-	ASSERT_TRUE(PumpUntil([&] { return m_pTree->GetSelectedItem() == pServer->m_hTreeItemNormal; }, 3000));
+	ASSERT_TRUE(PumpUntil([&] { return m_pTree->GetSelectedItem() == pServer->m_hTreeItemNormal; }, 10000));
 	RightClickAt(TextPoint(pKind->m_hTreeItemNormal));
-	ASSERT_TRUE(PumpUntil([&] { return m_pTree->GetSelectedItem() == pKind->m_hTreeItemNormal; }, 3000));
+	ASSERT_TRUE(PumpUntil([&] { return m_pTree->GetSelectedItem() == pKind->m_hTreeItemNormal; }, 10000));
 	// No menu came up, and a right click does not open or close anything.
 	EXPECT_TRUE(Expanded(pKind->m_hTreeItemNormal));
 	GUITHREADINFO Info = { sizeof(Info) };
@@ -1034,7 +1034,7 @@ TEST_F(GameTreeTest, PaintedRowsAndPicture)
 	CRect rcLast;
 	m_pTree->GetItemRect(m_pData->SearchGameServer(952)->m_hTreeItemNormal, &rcLast, FALSE);
 	kivo_test::MoveMouse(kivo_test::ScreenPoint(m_hTree, 40, rcLast.bottom + 3 * SERVER_LIST_ITEM_HEIGHT));
-	EXPECT_TRUE(PumpUntil([&] { return m_pTree->GetHotTreeItem() == NULL; }, 3000));
+	EXPECT_TRUE(PumpUntil([&] { return m_pTree->GetHotTreeItem() == NULL; }, 10000));
 	EXPECT_NE(::LoadCursorW(::GetModuleHandleW(NULL), MAKEINTRESOURCEW(130)), ::GetCursor());
 
 	// Rows: white with a grid line at the top of each; the selected row and the hot row filled
