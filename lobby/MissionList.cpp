@@ -40,8 +40,8 @@ bool CMissionList::ActivateMission()
 	LPCWSTR pszCurrent = pManager->GetCurrentServer();
 	if (pszCurrent != NULL && pszCurrent[0] != 0)
 	{
-		// SetCustomServer may keep the text it is given; hand it a copy of its own.
-		WCHAR szServer[LEN_SERVER_ADDR * 4] = L"";
+		// The name is the connection's own text: hand the manager a copy of it.
+		WCHAR szServer[LEN_LOBBY_SERVER] = L"";
 		wcsncpy(szServer, pszCurrent, _countof(szServer) - 1);
 		pManager->SetCustomServer(szServer);
 	}
@@ -120,8 +120,8 @@ bool CMissionList::OnEventMissionLink(INT nErrorCode)
 	if (m_bUpdateOnLine)
 	{
 		m_bUpdateOnLine = false;
-		// WORD count, then the ids of the first servers in the store's walk.
-		BYTE cbBuffer[2 + 2 * GP_MAX_ONLINE_SERVERS];
+		// The count, then the ids of the first servers in the store's walk.
+		CMD_GP_GetOnline GetOnline;
 		WORD wCount = 0;
 		CServerListData* pStore = GetServerListData();
 		if (pStore != NULL)
@@ -131,13 +131,11 @@ bool CMissionList::OnEventMissionLink(INT nErrorCode)
 			{
 				CGameServerItem* pServer = pStore->EnumGameServerItem(Position);
 				if (pServer == NULL) break;
-				const WORD wServerID = pServer->m_GameServer.wServerID;
-				memcpy(cbBuffer + 2 + 2 * wCount, &wServerID, sizeof(WORD));
-				++wCount;
+				GetOnline.wOnLineServerID[wCount++] = pServer->m_GameServer.wServerID;
 			} while (Position != NULL && wCount < GP_MAX_ONLINE_SERVERS);
 		}
-		memcpy(cbBuffer, &wCount, sizeof(WORD));
-		if (!SendRequest(GP_MAIN_SERVER_LIST, GP_SUB_GET_ONLINE, cbBuffer, (WORD)(2 + 2 * wCount)))
+		GetOnline.wServerCount = wCount;
+		if (!SendRequest(GP_MAIN_SERVER_LIST, GP_SUB_GET_ONLINE, &GetOnline, (WORD)(2 + 2 * wCount)))
 			m_bUpdateOnLine = true;     // still wanted: the shut that follows retries it
 	}
 

@@ -71,6 +71,8 @@ class CRecordingMission : public CMissionList
 public:
 	bool m_bConnected = false;
 	bool m_bActive = false;
+	bool m_bActivationFails = false;    // no connection attempt could start
+	bool m_bSendFails = false;          // the connection takes no request
 	int m_nActivations = 0;
 	int m_nConclusions = 0;
 	int m_nTimerStarts = 0;
@@ -82,6 +84,7 @@ protected:
 	bool ActivateMission() override
 	{
 		++m_nActivations;
+		if (m_bActivationFails) return false;
 		m_bActive = true;
 		if (m_bConnected) OnEventMissionLink(0);
 		return true;
@@ -95,7 +98,7 @@ protected:
 	{
 		const BYTE* pcb = static_cast<const BYTE*>(pData);
 		m_Sent.push_back({ wMain, wSub, std::vector<BYTE>(pcb, pcb + wSize) });
-		return true;
+		return !m_bSendFails;
 	}
 	VOID StartRetryTimer() override
 	{
@@ -518,6 +521,49 @@ TEST(GameListRequests, FailedLinkWaitsTenMinutesUnlessAKindIsAsked)
 	EXPECT_EQ(nActivations, r.Mission.m_nActivations);
 	r.Mission.OnTimer(CMissionList::IDT_RETRY);
 	EXPECT_EQ(nActivations + 1, r.Mission.m_nActivations);
+}
+
+// Work that could not go out is not lost: it waits for the retry like after a failed link.
+TEST(GameListRequests, WorkThatCannotGoOutWaitsForTheRetry)
+{
+	// No connection attempt could start.
+	{
+		Rig r;
+		r.Mission.m_bActivationFails = true;
+		r.Mission.UpdateOnLineInfo();
+		EXPECT_TRUE(r.Mission.IsRetryPending());
+		EXPECT_TRUE(r.Mission.IsOnLineUpdateAsked());
+		r.Mission.m_bActivationFails = false;
+		r.Mission.m_bConnected = true;
+		r.Mission.OnTimer(CMissionList::IDT_RETRY);
+		ASSERT_EQ(1u, r.Mission.m_Sent.size());
+		EXPECT_EQ(GP_SUB_GET_ONLINE, r.Mission.m_Sent[0].wSub);
+		EXPECT_FALSE(r.Mission.IsRetryPending());
+	}
+	{
+		Rig r;
+		r.Mission.m_bActivationFails = true;
+		r.Mission.UpdateServerInfo(10);
+		EXPECT_TRUE(r.Mission.IsRetryPending());
+		EXPECT_EQ(1, r.Mission.GetKindsToRequestCount());
+	}
+
+	// The connection took neither request: both are asked again after the connection closes.
+	Rig r;
+	r.Mission.m_bSendFails = true;
+	r.Mission.UpdateOnLineInfo();
+	r.Mission.UpdateServerInfo(10);
+	r.Mission.OnEventMissionLink(0);
+	EXPECT_TRUE(r.Mission.IsOnLineUpdateAsked());
+	r.Mission.OnEventMissionShut(1);
+	EXPECT_TRUE(r.Mission.IsRetryPending());
+	r.Mission.m_bSendFails = false;
+	r.Mission.m_Sent.clear();
+	r.Mission.m_bConnected = true;
+	r.Mission.OnTimer(CMissionList::IDT_RETRY);
+	ASSERT_EQ(2u, r.Mission.m_Sent.size());
+	EXPECT_EQ(GP_SUB_GET_ONLINE, r.Mission.m_Sent[0].wSub);
+	EXPECT_EQ(std::vector<WORD>({ 10 }), r.Mission.m_Sent[1].Words());
 }
 
 TEST(GameListRequests, FirstMissionIsTheProcessWideOneUntilItGoes)
