@@ -116,7 +116,27 @@ static_assert(sizeof(CMD_GP_ListExtra) == 6, "CMD_GP_ListExtra is 6 bytes");
 #define GP_MAX_LIST_KINDS            256
 #define GP_MAX_ONLINE_SERVERS        1024
 
-// Replies, server to client. A reply that breaks its size rule is dropped whole.
+#pragma pack(push, 1)
+
+// GP_SUB_GET_ONLINE: the count, then that many server ids; 2 + 2n bytes go out.
+struct CMD_GP_GetOnline
+{
+	WORD wServerCount;
+	WORD wOnLineServerID[GP_MAX_ONLINE_SERVERS];
+};
+static_assert(sizeof(CMD_GP_GetOnline) == 2 + 2 * GP_MAX_ONLINE_SERVERS, "CMD_GP_GetOnline is packed");
+
+#pragma pack(pop)
+
+// Replies, server to client. A reply that breaks its size rule is dropped whole (none of its
+// records is applied); the records of an accepted one are applied in array order. The arrays of
+// 100 to 104 are whole multiples of their record (an empty one applies nothing), 105 is exactly
+// its 6 bytes, 200 may carry anything, 201 is an even size, and 300 and 301 are at least the
+// count and exactly 2 + 6n bytes for a count of n. Sub commands not listed are ignored.
+// Parents: a type's is the type of its join id (none for 0); a kind's the kind of its join id,
+// else the type of its type id; a node's the node of its join id, else the kind of its kind id;
+// a page's the node of its node id, else the kind of its kind id, else none; a server's the
+// node of its node id, else the kind of its kind id. A list comes parents first.
 #define GP_SUB_LIST_TYPE             100    // tagGameType array
 #define GP_SUB_LIST_KIND             101    // tagGameKind array
 #define GP_SUB_LIST_NODE             102    // tagGameNode array

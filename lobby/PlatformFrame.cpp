@@ -93,6 +93,8 @@ CPlatformFrame::CPlatformFrame()
 		MAKEINTRESOURCEW(165), MAKEINTRESOURCEW(166), MAKEINTRESOURCEW(162), MAKEINTRESOURCEW(163),
 		MAKEINTRESOURCEW(164) };
 	m_ItemEncircle.InitEncircleResource(Item, hInstance);
+	m_MissionList.SetServerListData(&m_ServerListData);
+	m_MissionList.SetRoomEnterParamSink(this);
 	if (m_pPlatformFrame == NULL) m_pPlatformFrame = this;
 }
 
@@ -200,6 +202,7 @@ int CPlatformFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
 	if (CFrameWnd::OnCreate(lpCreateStruct) == -1) return -1;
 	ModifyStyle(WS_CAPTION, WS_MINIMIZEBOX | WS_MAXIMIZEBOX, 0);
 	ModifyStyleEx(0x00800300, 0, 0);
+	m_MissionManager.InsertMissionItem(&m_MissionList);
 	m_MissionManager.InsertMissionItem(&m_MissionLogon);
 
 	HINSTANCE hInstance = AfxGetInstanceHandle();
@@ -872,16 +875,15 @@ CServerViewItem* CPlatformFrame::EnterServer(CGameServerItem* pGameServerItem)
 	CGameKindItem* pKind = pGameServerItem->m_pGameKindItem;
 	if (pKind != NULL && pKind->m_dwProcessVersion == 0)
 	{
-		DWORD dwVersion = 0;
-		if (!CQXService::GetModuleVersion(pKind->m_GameKind.szProcessName, dwVersion)) dwVersion = 0;
-		pKind->m_dwProcessVersion = dwVersion;
-		if (dwVersion == 0)
+		// The store reads the version again, of a plain program name of the work directory
+		// only (the name comes from the lobby server), and has the tree refresh the kind.
+		m_ServerListData.UpdateGameKindVersion(pKind->m_GameKind.wKindID);
+		if (pKind->m_dwProcessVersion == 0)
 		{
 			if (CGlobalUnits::GetInstance() != NULL)
 				CGlobalUnits::GetInstance()->DownLoadGame(pKind->m_GameKind.szKindName, pKind->m_GameKind.wKindID, wServerID);
 			return NULL;
 		}
-		m_ServerListView.OnGameItemUpdate(pKind);
 	}
 	CServerViewItem* pRoom = new CServerViewItem;
 	m_pServerViewEnter = pRoom;

@@ -28,7 +28,9 @@
 #include <MissionManager.h>
 #include <DlgInsureMain.h>
 #include <DlgInsurePlaza.h>
-#include "placeholders/GameListPlaceholder.h"
+#include "ServerListData.h"
+#include "ServerListView.h"
+#include "MissionList.h"
 #include "placeholders/RoomPlaceholder.h"
 #include "WndUserInfoCtrl.h"
 #include "DlgDownLoad.h"
@@ -71,7 +73,7 @@ protected:
 };
 
 class CPlatformFrame : public CFrameWnd, public ISplitterEvent, public IViewItemEvent,
-	public IInsureCounterSink
+	public IInsureCounterSink, public IRoomEnterParamSink
 {
 public:
 	CPlatformFrame();
@@ -99,7 +101,7 @@ public:
 	bool DeleteServerViewItem(CServerViewItem* pServerViewItem);
 	VOID SetRecentGame(WORD wKindID);
 	bool DeleteServerItem(WORD wKindID, WORD wServerID);
-	VOID SetRoomEnterParam(WORD wRoomEnterWord, DWORD dwRoomEnterValue);
+	virtual VOID SetRoomEnterParam(WORD wRoomEnterWord, DWORD dwRoomEnterValue);
 	VOID UpdateOnlineCount();
 	VOID UpdateInsureScore(WORD wServerID, SCORE lScore);
 	bool WebBrowse(LPCTSTR pszUrl, bool bHideList);
@@ -120,6 +122,7 @@ public:
 	// Read by the lobby and its tests.
 	CServerListData& GetServerListData() { return m_ServerListData; }
 	CServerListView& GetServerListView() { return m_ServerListView; }
+	CMissionList& GetMissionList() { return m_MissionList; }
 	CWndViewItemCtrl& GetViewItemCtrl() { return m_WndViewItemCtrl; }
 	CPlazaViewItem& GetPlazaViewItem() { return m_PlazaViewItem; }
 	CMissionLogon& GetMissionLogon() { return m_MissionLogon; }

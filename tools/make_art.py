@@ -1284,6 +1284,7 @@ def make_lobby(root):
     out.append(save(line, folder, "match_line.png", root))
     out.append(lobby_app_icon(folder, root))
     out.extend(lobby_download_art(root))
+    out.extend(lobby_tree_art(root))
     return out
 
 
@@ -1421,6 +1422,61 @@ def digit_strip(colour):
     for digit in range(10):
         centred_text(d, (digit * 34, 0, digit * 34 + 34, 33), str(digit), colour + (255,), 28)
     return img
+
+
+def lobby_tree_art(root):
+    """The game tree's pictures: bitmap 210, twelve 18 x 18 images side by side on the key
+    colour (0 root, 1 recent games, 2-5 game types, 6 a game without its own logo, 7 room,
+    8 waiting for rooms, 9 unused, 10 node or page or link, 11 link group), and the PNG
+    "SERVER_LIST_ARROW", two 9 x 9 frames (collapsed, expanded)."""
+    folder = "lobby/res"
+    img = Image.new("RGB", (12 * 18, 18), KEY)
+    d = ImageDraw.Draw(img)
+
+    def box(i, inset=2):
+        return (i * 18 + inset, inset, i * 18 + 17 - inset, 17 - inset)
+
+    x0, y0, x1, y1 = box(0)                                   # root: a house
+    d.polygon([(x0, y0 + 6), ((x0 + x1) / 2, y0), (x1, y0 + 6)], fill=(200, 70, 40))
+    d.rectangle([x0 + 2, y0 + 6, x1 - 2, y1], fill=(240, 200, 90), outline=(150, 100, 30))
+    d.rectangle([x0 + 5, y0 + 9, x0 + 8, y1], fill=(150, 100, 30))
+    d.ellipse(box(1), fill=(255, 255, 255), outline=(40, 110, 180), width=2)   # recent: a clock
+    x0, y0, x1, y1 = box(1)
+    d.line([((x0 + x1) / 2, y0 + 3), ((x0 + x1) / 2, (y0 + y1) / 2), (x1 - 3, (y0 + y1) / 2)],
+           fill=(40, 110, 180), width=2)
+    for i, colour in ((2, (220, 60, 60)), (3, (60, 150, 60)), (4, (60, 110, 210)), (5, (230, 150, 30))):
+        x0, y0, x1, y1 = box(i)                               # game types: a card of their colour
+        d.rounded_rectangle([x0 + 1, y0, x1 - 1, y1], radius=2, fill=colour, outline=(80, 80, 80))
+        d.ellipse([x0 + 4, y0 + 4, x1 - 4, y1 - 4], fill=(255, 255, 255))
+    x0, y0, x1, y1 = box(6)                                   # a game without a logo: grey pad
+    d.rounded_rectangle([x0, y0 + 3, x1, y1 - 2], radius=3, fill=(150, 150, 150), outline=(90, 90, 90))
+    d.rectangle([x0 + 3, y0 + 7, x0 + 5, y0 + 8], fill=(255, 255, 255))
+    d.ellipse([x1 - 5, y0 + 6, x1 - 3, y0 + 8], fill=(255, 255, 255))
+    x0, y0, x1, y1 = box(7)                                   # room: a green table
+    d.ellipse([x0, y0 + 3, x1, y1 - 3], fill=(50, 150, 80), outline=(20, 90, 40))
+    d.ellipse(box(8, 6), fill=(160, 160, 160))                # waiting: a dot
+    x0, y0, x1, y1 = box(10)                                  # node, page, link: a sheet
+    d.polygon([(x0 + 1, y0), (x1 - 4, y0), (x1, y0 + 4), (x1, y1), (x0 + 1, y1)], fill=(255, 255, 255),
+              outline=(90, 120, 160))
+    for yy in (y0 + 5, y0 + 8, y0 + 11):
+        d.line([(x0 + 4, yy), (x1 - 3, yy)], fill=(90, 120, 160))
+    x0, y0, x1, y1 = box(11)                                  # link group: a star
+    cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
+    import math
+    pts = []
+    for k in range(10):
+        r = 7 if k % 2 == 0 else 3
+        a = -math.pi / 2 + k * math.pi / 5
+        pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+    d.polygon(pts, fill=(250, 190, 30), outline=(170, 110, 0))
+    out = [save(img, folder, "server_list_210.bmp", root)]
+
+    arrows = Image.new("RGBA", (18, 9), (0, 0, 0, 0))
+    ad = ImageDraw.Draw(arrows)
+    ad.polygon([(2, 0), (7, 4), (2, 8)], fill=(110, 110, 110, 255))
+    ad.polygon([(9, 2), (17, 2), (13, 7)], fill=(110, 110, 110, 255))
+    out.append(save(arrows, folder, "server_list_arrow.png", root))
+    return out
 
 
 # ---------------------------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 #include "../PlatformFrame.h"
 #include "RoomPlaceholder.h"
-#include "GameListPlaceholder.h"
+#include "../ServerListData.h"
 
 LPCWSTR CServerViewItem::s_pszStartFailure = NULL;
 int CServerViewItem::s_nLiveRooms = 0;

@@ -188,40 +188,183 @@ TEST_F(FrameTest, FiveRoomsAtMostEvenOfTheSameKind)
 	EXPECT_NE(nullptr, m_pFrame->EnterServer(AddServer(m_pFrame, 4, 6)));
 }
 
+TEST_F(FrameTest, MissingClientIsLookedForAgainOnlyUnderAPlainName)
+{
+	// A kind taken for not installed is read again before its room is entered. Only a plain
+	// program name of the work directory counts: a name with a path reaches no program, even
+	// where a program with a version lies at the end of that path.
+	const std::wstring strSource = kivo_test::BesideProgram(L"lobby_tree\\clients\\lobbytest_tree_client_logo.exe");
+	const std::wstring strGame = kivo_test::BesideProgram(L"FrameTreeGame.exe");
+	const std::wstring strSub = kivo_test::BesideProgram(L"sub");
+	const std::wstring strSubGame = strSub + L"\\FrameTreeGame.exe";
+	::CreateDirectoryW(strSub.c_str(), NULL);
+	ASSERT_TRUE(::CopyFileW(strSource.c_str(), strGame.c_str(), FALSE));
+	ASSERT_TRUE(::CopyFileW(strSource.c_str(), strSubGame.c_str(), FALSE));
+	struct RemoveAtEnd
+	{
+		std::vector<std::wstring> Paths;
+		~RemoveAtEnd() { for (const std::wstring& p : Paths) ::DeleteFileW(p.c_str()); }
+	} Remove{ { strGame, strSubGame } };
+	std::wstring strFolder = kivo_test::BesideProgram(L"");
+	strFolder.pop_back();
+	strFolder = strFolder.substr(strFolder.find_last_of(L'\\') + 1);
+	const std::wstring strUp = L"..\\" + strFolder + L"\\FrameTreeGame.exe";
+	ASSERT_LT(strUp.size(), (size_t)LEN_PROCESS_NAME);
+
+	struct Case { WORD wKindID; std::wstring strProcess; bool bEntered; };
+	const Case kCases[] = {
+		{ 41, L"FrameTreeGame.exe", true },
+		{ 42, L"sub\\FrameTreeGame.exe", false },
+		{ 43, L"sub/FrameTreeGame.exe", false },
+		{ 44, strUp, false },
+		{ 45, L"FrameTreeGame", false },
+	};
+	SignIn(true);
+	for (const Case& c : kCases)
+	{
+		SCOPED_TRACE(testing::Message() << "kind " << c.wKindID);
+		CDlgDownLoad::s_DownLoads.clear();
+		CGameServerItem* pServer = AddServer(m_pFrame, c.wKindID, (WORD)(c.wKindID * 10), 0, c.strProcess.c_str());
+		ASSERT_NE(nullptr, pServer);
+		CServerViewItem* pRoom = m_pFrame->EnterServer(pServer);
+		EXPECT_EQ(c.bEntered, pRoom != NULL);
+		EXPECT_EQ(c.bEntered ? 0u : 1u, CDlgDownLoad::s_DownLoads.size());
+		EXPECT_EQ(c.bEntered ? 0x01020304u : 0u, pServer->m_pGameKindItem->m_dwProcessVersion);
+		if (pRoom != NULL) m_pFrame->DeleteServerViewItem(pRoom);
+	}
+}
+
 TEST_F(FrameTest, GameListOperationsOfTheRooms)
 {
 	SignIn(true);
 	CServerListView& Tree = m_pFrame->GetServerListView();
+	CServerListData& Data = m_pFrame->GetServerListData();
 	AddServer(m_pFrame, 5, 51);
 	AddServer(m_pFrame, 5, 52);
-	// A closed room's server leaves the list; a kind left without rooms is shown again empty.
-	Tree.m_Notices.clear();
+	CGameKindItem* pKind = Data.SearchGameKind(5);
+	ASSERT_NE(nullptr, pKind);
+	ASSERT_NE(nullptr, pKind->m_hTreeItemNormal);
+	EXPECT_EQ((std::vector<std::wstring>{ L"房间51", L"房间52" }), ChildTexts(Tree, pKind->m_hTreeItemNormal));
+	// A closed room's server leaves the list and the tree; a kind left without rooms is shown
+	// again, empty.
 	EXPECT_TRUE(m_pFrame->DeleteServerItem(5, 51));
-	EXPECT_EQ(nullptr, m_pFrame->GetServerListData().SearchGameServer(51));
-	ASSERT_EQ(1u, Tree.m_Notices.size());
-	EXPECT_EQ('D', Tree.m_Notices[0].cKind);
-	Tree.m_EmptyKinds.push_back(5);
-	Tree.m_Notices.clear();
+	EXPECT_EQ(nullptr, Data.SearchGameServer(51));
+	EXPECT_EQ((std::vector<std::wstring>{ L"房间52" }), ChildTexts(Tree, pKind->m_hTreeItemNormal));
 	EXPECT_TRUE(m_pFrame->DeleteServerItem(5, 52));
-	CGameKindItem* pKind = m_pFrame->GetServerListData().SearchGameKind(5);
-	std::string strOrder;
-	for (const CServerListView::Notice& n : Tree.m_Notices) strOrder += n.cKind;
-	EXPECT_EQ("DDIF", strOrder);
-	EXPECT_EQ(pKind, Tree.m_Notices[1].pItem);
-	EXPECT_EQ(5, Tree.m_Notices[3].wKindID);
-	// Recent games: the kind goes to the head; an unknown kind changes nothing.
+	EXPECT_EQ(pKind, Data.SearchGameKind(5));
+	ASSERT_NE(nullptr, pKind->m_hTreeItemNormal);
+	EXPECT_EQ((std::vector<std::wstring>{ L"没有可用游戏房间" }), ChildTexts(Tree, pKind->m_hTreeItemNormal));
+	// Recent games: the kind goes to the head; an unknown kind changes nothing. Under the
+	// recent-games entry the kinds stand by sort id, each with its rooms.
 	AddServer(m_pFrame, 6, 61);
 	m_pFrame->SetRecentGame(5);
 	m_pFrame->SetRecentGame(6);
 	m_pFrame->SetRecentGame(5);
 	m_pFrame->SetRecentGame(99);
-	EXPECT_EQ((std::vector<WORD>{ 5, 6 }), Tree.m_RecentGames);
-	// The online count is taken from the store when it changed.
+	EXPECT_EQ((std::vector<WORD>{ 5, 6 }), Tree.GetRecentGames());
+	EXPECT_EQ((std::vector<std::wstring>{ L"游戏5", L"游戏6" }), ChildTexts(Tree, Tree.GetRecentTreeItem()));
+	EXPECT_EQ((std::vector<std::wstring>{ L"房间61" }), ChildTexts(Tree, Data.SearchGameKind(6)->m_hTreeItemAttach));
+	// The online count is taken from the store when it changed, and when an online update of
+	// the store has been applied.
 	m_pFrame->UpdateOnlineCount();
-	EXPECT_EQ(m_pFrame->GetServerListData().GetOnLineCount(), m_pFrame->GetOnlineCount());
-	m_pFrame->GetServerListData().SearchGameKind(6)->m_GameKind.dwOnLineCount += 7;
+	EXPECT_EQ(Data.GetOnLineCount(), m_pFrame->GetOnlineCount());
+	Data.SearchGameKind(6)->m_GameKind.dwOnLineCount += 7;
 	m_pFrame->UpdateOnlineCount();
-	EXPECT_EQ(m_pFrame->GetServerListData().GetOnLineCount(), m_pFrame->GetOnlineCount());
+	EXPECT_EQ(Data.GetOnLineCount(), m_pFrame->GetOnlineCount());
+	const DWORD dwBefore = m_pFrame->GetOnlineCount();
+	Data.SetServerOnLineCount(61, 1000);
+	EXPECT_EQ(dwBefore, m_pFrame->GetOnlineCount());
+	Data.OnEventOnLineFinish();
+	EXPECT_EQ(1000u, Data.SearchGameKind(6)->m_GameKind.dwOnLineCount);
+	EXPECT_EQ(Data.GetOnLineCount(), m_pFrame->GetOnlineCount());
+	EXPECT_NE(dwBefore, m_pFrame->GetOnlineCount());
+}
+
+TEST_F(FrameTest, GameTreeClicksEnterRoomsAndOpenPages)
+{
+	SignIn(true);
+	CServerListView& Tree = m_pFrame->GetServerListView();
+	CServerListData& Data = m_pFrame->GetServerListData();
+	AddServer(m_pFrame, 5, 51);
+	AddServer(m_pFrame, 5, 52);
+	tagGamePage Page = {};
+	Page.wPageID = 77;
+	Page.wSortID = 9;
+	lstrcpynW(Page.szDisplayName, L"活动页", LEN_PAGE_NAME);
+	ASSERT_TRUE(Data.InsertGamePage(&Page));
+	Data.OnEventListFinish();
+	CGameKindItem* pKind = Data.SearchGameKind(5);
+	ASSERT_NE(nullptr, pKind);
+	const CString strLink = CPlatformFrame::GetPlatformLink();
+	CPlazaViewItem& Plaza = m_pFrame->GetPlazaViewItem();
+
+	// Clicks at one place are kept further apart than a double click.
+	DWORD dwLastClick = 0;
+	auto ClickAt = [&](POINT ptScreen) {
+		const DWORD dwPause = ::GetDoubleClickTime() + 50;
+		PumpUntil([&] { return ::GetTickCount() - dwLastClick > dwPause; }, dwPause + 1000);
+		kivo_test::Click(ptScreen);
+		dwLastClick = ::GetTickCount();
+	};
+
+	// A click on a kind selects it (and opens it): the plaza shows the game's rule page.
+	ClickAt(TreeTextPoint(Tree, pKind->m_hTreeItemNormal));
+	ASSERT_TRUE(PumpUntil([&] { return Plaza.GetCurrentAddress() == strLink + L"/GameRule.aspx?GameID=1005"; }));
+	EXPECT_EQ(pKind->m_hTreeItemNormal, Tree.GetSelectedItem());
+	// A click on a page shows the page.
+	ClickAt(TreeTextPoint(Tree, Data.SearchGamePage(77)->m_hTreeItemNormal));
+	ASSERT_TRUE(PumpUntil([&] { return Plaza.GetCurrentAddress() == strLink + L"/GamePage.aspx?PageID=77"; }));
+	// A click on a room enters it; selecting a room opens no page.
+	ClickAt(TreeTextPoint(Tree, Data.SearchGameServer(51)->m_hTreeItemNormal));
+	ASSERT_TRUE(PumpUntil([&] { return m_pFrame->GetServerViewEnter() != NULL; }));
+	EXPECT_EQ(51, m_pFrame->GetServerViewEnter()->GetServerID());
+	EXPECT_EQ(strLink + L"/GamePage.aspx?PageID=77", Plaza.GetCurrentAddress());
+
+	// A selected room whose server closes moves the selection to its kind: that is no choice
+	// of the player's, and the plaza stays where it was.
+	Tree.SelectItem(Data.SearchGameServer(52)->m_hTreeItemNormal);
+	ASSERT_TRUE(Plaza.WebBrowse(L"https://before.kivoqp.com/"));
+	EXPECT_TRUE(m_pFrame->DeleteServerItem(5, 52));
+	EXPECT_EQ(nullptr, Data.SearchGameServer(52));
+	EXPECT_EQ(CString(L"https://before.kivoqp.com/"), Plaza.GetCurrentAddress());
+}
+
+TEST_F(FrameTest, AssistantLinksOfTheGameTreeOpenWebAddressesOnly)
+{
+	// The links are read when the frame's tree is set up: the frame is made again after the
+	// configuration file.
+	const std::wstring strIni = kivo_test::BesideProgram(L"Collocate\\Collocate.INI");
+	::CreateDirectoryW(kivo_test::BesideProgram(L"Collocate").c_str(), NULL);
+	const wchar_t szIni[] = L"\xFEFF[Assistant]\r\nAssistantName=Help\r\n"
+		L"[Assistant1]\r\nAssistantName=Desk\r\nAssistantLink=https://help.kivoqp.com/desk\r\n"
+		L"[Assistant2]\r\nAssistantName=Local\r\nAssistantLink=file:///C:/windows/win.ini\r\n";
+	HANDLE hFile = ::CreateFileW(strIni.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+	ASSERT_NE(INVALID_HANDLE_VALUE, hFile);
+	DWORD cbWritten = 0;
+	::WriteFile(hFile, szIni, (DWORD)(wcslen(szIni) * sizeof(WCHAR)), &cbWritten, NULL);
+	::CloseHandle(hFile);
+	// The address of a link is read from the file when the link is clicked.
+	struct RemoveAtEnd { std::wstring strPath; ~RemoveAtEnd() { ::DeleteFileW(strPath.c_str()); } } Remove{ strIni };
+	TearDown();
+	SetUp();
+
+	CServerListView& Tree = m_pFrame->GetServerListView();
+	ASSERT_NE(nullptr, Tree.GetAssistantTreeItem());
+	EXPECT_EQ((std::vector<std::wstring>{ L"Desk", L"Local" }), ChildTexts(Tree, Tree.GetAssistantTreeItem()));
+	HTREEITEM hDesk = Tree.GetChildItem(Tree.GetAssistantTreeItem());
+	HTREEITEM hLocal = Tree.GetNextSiblingItem(hDesk);
+	CPlazaViewItem& Plaza = m_pFrame->GetPlazaViewItem();
+	const CString strBefore = L"https://before.kivoqp.com/";
+	ASSERT_TRUE(Plaza.WebBrowse(strBefore));
+	// A link whose address is no web address opens nothing; a web address is shown.
+	kivo_test::Click(TreeTextPoint(Tree, hLocal));
+	ASSERT_TRUE(PumpUntil([&] { return Tree.GetSelectedItem() == hLocal; }));
+	EXPECT_EQ(strBefore, Plaza.GetCurrentAddress());
+	// Later than a double click would be.
+	const DWORD dwClicked = ::GetTickCount(), dwPause = ::GetDoubleClickTime() + 50;
+	PumpUntil([&] { return ::GetTickCount() - dwClicked > dwPause; }, dwPause + 1000);
+	kivo_test::Click(TreeTextPoint(Tree, hDesk));
+	ASSERT_TRUE(PumpUntil([&] { return Plaza.GetCurrentAddress() == L"https://help.kivoqp.com/desk"; }));
 }
 
 TEST_F(FrameTest, HiddenWhispersMakeTheTrayFlash)

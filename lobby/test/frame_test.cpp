@@ -439,10 +439,14 @@ TEST_F(FrameTest, PlatformEvents)
 	for (const InstalledCase& c : { InstalledCase{ 0, 0 }, InstalledCase{ 71, 1 } })
 	{
 		SCOPED_TRACE(testing::Message() << "server " << c.wServer);
-		m_pFrame->GetServerListView().m_Notices.clear();
+		CServerListView& Tree = m_pFrame->GetServerListView();
+		CGameKindItem* pKind = m_pFrame->GetServerListData().SearchGameKind(7);
+		ASSERT_NE(nullptr, pKind);
+		ASSERT_NE(nullptr, pKind->m_hTreeItemNormal);
+		Tree.SetItemText(pKind->m_hTreeItemNormal, L"-");
 		m_pFrame->SendMessage(WM_PLATFORM_EVENT, EVENT_DOWN_LOAD_FINISH, MAKELPARAM(7, c.wServer));
-		ASSERT_FALSE(m_pFrame->GetServerListView().m_Notices.empty());
-		EXPECT_EQ('U', m_pFrame->GetServerListView().m_Notices[0].cKind);
+		// The tree was told: the kind's entry shows the version read again (still none).
+		EXPECT_STREQ(L"游戏7 （双击下载）", (LPCWSTR)Tree.GetItemText(pKind->m_hTreeItemNormal));
 		ASSERT_EQ(INT_PTR(c.nDownLoads), m_pFrame->GetDlgDownLoad().GetItemCount());
 		if (c.nDownLoads)
 		{

@@ -265,6 +265,8 @@ public:
 		service_watch::Arm();
 		CServerViewItem::s_pszStartFailure = NULL;
 		Parameter().m_bWriteCookie = true;
+		// The game tree reads the recent games of an earlier frame from the work directory.
+		::DeleteFileW(kivo_test::BesideProgram(L"ConstantlyPlayGame.dcw").c_str());
 		m_pFrame = new CTestFrame;
 		ASSERT_TRUE(m_pFrame->CreatePlatformFrame());
 		m_hFrame = m_pFrame->GetSafeHwnd();
@@ -308,20 +310,64 @@ public:
 
 namespace frame_test {
 
-// A kind (installed unless told otherwise) and a server of it in the frame's game list.
+// A kind (installed unless told otherwise, under type 1) and a server of it in the frame's game
+// list.
 inline CGameServerItem* AddServer(CPlatformFrame* pFrame, WORD wKindID, WORD wServerID,
 	DWORD dwVersion = 0x01000000, LPCWSTR pszProcess = L"KivoCards.exe")
 {
 	CServerListData& Data = pFrame->GetServerListData();
+	if (Data.SearchGameType(1) == NULL)
+	{
+		tagGameType Type = {};
+		Type.wTypeID = 1;
+		lstrcpynW(Type.szTypeName, L"棋牌游戏", LEN_TYPE_NAME);
+		Data.InsertGameType(&Type);
+	}
 	if (Data.SearchGameKind(wKindID) == NULL)
 	{
-		WCHAR szName[32];
-		_snwprintf(szName, 32, L"游戏%u", (unsigned)wKindID);
-		Data.InsertGameKind(wKindID, szName, pszProcess, 10, dwVersion);
+		tagGameKind Kind = {};
+		Kind.wTypeID = 1;
+		Kind.wKindID = wKindID;
+		Kind.wGameID = (WORD)(wKindID + 1000);
+		Kind.dwOnLineCount = 10;
+		_snwprintf(Kind.szKindName, LEN_KIND_NAME, L"游戏%u", (unsigned)wKindID);
+		lstrcpynW(Kind.szProcessName, pszProcess, LEN_PROCESS_NAME);
+		Data.InsertGameKind(&Kind);
+		// The client's version as the test wants it, whatever the work directory holds.
+		CGameKindItem* pKind = Data.SearchGameKind(wKindID);
+		if (pKind != NULL)
+		{
+			pKind->m_dwProcessVersion = dwVersion;
+			pFrame->GetServerListView().OnGameItemUpdate(pKind);
+		}
 	}
-	WCHAR szServer[32];
-	_snwprintf(szServer, 32, L"房间%u", (unsigned)wServerID);
-	return Data.InsertGameServer(wKindID, wServerID, szServer);
+	tagGameServer Server = {};
+	Server.wKindID = wKindID;
+	Server.wServerID = wServerID;
+	Server.wServerPort = 9000;
+	lstrcpynW(Server.szServerAddr, L"127.0.0.1", LEN_SERVER_ADDR);
+	_snwprintf(Server.szServerName, LEN_SERVER_NAME, L"房间%u", (unsigned)wServerID);
+	Data.InsertGameServer(&Server);
+	return Data.SearchGameServer(wServerID);
+}
+
+// A screen point on the first characters of an entry's text in the frame's game tree.
+inline POINT TreeTextPoint(CTreeCtrl& Tree, HTREEITEM hItem)
+{
+	CRect rcText;
+	Tree.EnsureVisible(hItem);
+	Tree.GetItemRect(hItem, &rcText, TRUE);
+	return kivo_test::ScreenPoint(Tree.GetSafeHwnd(), rcText.left + 8, rcText.CenterPoint().y);
+}
+
+// The texts of an entry's children in the frame's game tree, in their order.
+inline std::vector<std::wstring> ChildTexts(CTreeCtrl& Tree, HTREEITEM hParent)
+{
+	std::vector<std::wstring> Texts;
+	for (HTREEITEM hChild = hParent != NULL ? Tree.GetChildItem(hParent) : NULL; hChild != NULL;
+		hChild = Tree.GetNextSiblingItem(hChild))
+		Texts.push_back((LPCWSTR)Tree.GetItemText(hChild));
+	return Texts;
 }
 
 // A room entered and accepted by its server: open, with a tab of its own.
