@@ -6,6 +6,7 @@
 #include <MessagePump.h>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace kivo_test {
@@ -96,6 +97,24 @@ inline void SendKeys(const std::vector<WORD>& keys)
 inline void PressKey(WORD wVk)
 {
 	SendKeys(std::vector<WORD>(1, wVk));
+}
+
+// Characters typed through the input queue, as a keyboard's characters reach the focus.
+inline void TypeText(const std::wstring& text)
+{
+	std::vector<INPUT> inputs;
+	for (wchar_t ch : text)
+	{
+		INPUT down = {};
+		down.type = INPUT_KEYBOARD;
+		down.ki.wScan = ch;
+		down.ki.dwFlags = KEYEVENTF_UNICODE;
+		INPUT up = down;
+		up.ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
+		inputs.push_back(down);
+		inputs.push_back(up);
+	}
+	::SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
 // A client point of the window in screen coordinates.
