@@ -150,6 +150,16 @@ bool CPlatformFrame::IsUserSignedIn() const
 	return pUserInfo != NULL && pUserInfo->GetGlobalUserData()->dwUserID != 0;
 }
 
+VOID CPlatformFrame::ShowLogonMission()
+{
+	m_MissionLogon.ShowLogon();
+}
+
+bool CPlatformFrame::IsLogonMissionActive() const
+{
+	return m_MissionLogon.GetActiveStatus();
+}
+
 INT CPlatformFrame::ShowFrameMessage(LPCTSTR pszCaption, LPCTSTR pszString, UINT uType, UINT nElapse)
 {
 	CInformation Information(this);
@@ -189,6 +199,7 @@ int CPlatformFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
 	if (CFrameWnd::OnCreate(lpCreateStruct) == -1) return -1;
 	ModifyStyle(WS_CAPTION, WS_MINIMIZEBOX | WS_MAXIMIZEBOX, 0);
 	ModifyStyleEx(0x00800300, 0, 0);
+	m_MissionManager.InsertMissionItem(&m_MissionLogon);
 
 	HINSTANCE hInstance = AfxGetInstanceHandle();
 	const CRect rcEmpty(0, 0, 0, 0);
@@ -387,7 +398,7 @@ BOOL CPlatformFrame::OnCommand(WPARAM wParam, LPARAM lParam)
 		return TRUE;
 	}
 	case IDM_SHOW_LOGON:
-		m_MissionLogon.ShowLogon();
+		ShowLogonMission();
 		return TRUE;
 	}
 	return CFrameWnd::OnCommand(wParam, lParam);
@@ -682,7 +693,7 @@ VOID CPlatformFrame::SwitchAccounts()
 
 void CPlatformFrame::OnClose()
 {
-	if (IsUserSignedIn() && !m_MissionLogon.IsActive())
+	if (IsUserSignedIn() && !IsLogonMissionActive())
 	{
 		const WORD wActive = m_WndViewItemCtrl.GetActiveItem();
 		const INT_PTR nResult = RunEnquireDialog(wActive == INVALID_VIEW_INDEX ? 0 : wActive);
@@ -737,7 +748,7 @@ LRESULT CPlatformFrame::OnMessagePlatformEvent(WPARAM wParam, LPARAM lParam)
 		delete m_pDlgInsurePlaza;
 		m_pDlgInsurePlaza = NULL;
 		ShowWindow(SW_HIDE);
-		m_MissionLogon.ShowLogon();
+		ShowLogonMission();
 		return 0;
 	}
 	case EVENT_DOWN_LOAD_FINISH:

@@ -24,6 +24,8 @@
 #include "DlgVeneer.h"
 #include "DlgEnquire.h"
 #include "DlgSafeTip.h"
+#include "MissionLogon.h"
+#include <MissionManager.h>
 #include <DlgInsureMain.h>
 #include <DlgInsurePlaza.h>
 #include "placeholders/GameListPlaceholder.h"
@@ -118,7 +120,8 @@ public:
 	CServerListView& GetServerListView() { return m_ServerListView; }
 	CWndViewItemCtrl& GetViewItemCtrl() { return m_WndViewItemCtrl; }
 	CPlazaViewItem& GetPlazaViewItem() { return m_PlazaViewItem; }
-	CLogonPlaceholder& GetMissionLogon() { return m_MissionLogon; }
+	CMissionLogon& GetMissionLogon() { return m_MissionLogon; }
+	CMissionManager& GetMissionManager() { return m_MissionManager; }
 	CServerViewItem* GetServerViewEnter() const { return m_pServerViewEnter; }
 	INT_PTR GetServerViewCount() const { return m_ServerViewItemArray.GetCount(); }
 	CServerViewItem* GetServerViewItem(INT_PTR nIndex) const { return m_ServerViewItemArray[nIndex]; }
@@ -149,6 +152,9 @@ protected:
 	VOID ShowFrameMenu();
 	VOID StopTrayFlash();
 	bool IsUserSignedIn() const;
+	// The logon mission: shows its dialog; whether a logon is under way.
+	virtual VOID ShowLogonMission();
+	virtual bool IsLogonMissionActive() const;
 
 	virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
 	virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
@@ -198,7 +204,9 @@ protected:
 	CSystemTrayIcon m_SystemTrayIcon;
 	CPlatformPublicize m_PlatformPublicize;
 	CMissionList m_MissionList;
-	CLogonPlaceholder m_MissionLogon;
+	// The lobby-server connection and the logon job on it (the manager outlives the job).
+	CMissionManager m_MissionManager;
+	CMissionLogon m_MissionLogon;
 	CFrameUnitsHost m_UnitsHost;
 
 	CQXArray<CDlgWhisper*> m_WhisperItemArray;

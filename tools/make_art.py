@@ -1214,6 +1214,7 @@ def make_lobby(root):
     folder = "lobby/res"
     out = []
     out.append(save(lobby_logo(), folder, "platform_logo.png", root))
+    out.extend(lobby_logon_art(root))
     for kind, number in (("TL", 178), ("TM", 179), ("TR", 180), ("ML", 176), ("MR", 177),
                          ("BL", 173), ("BM", 174), ("BR", 175)):
         out.append(save(lobby_frame_piece(kind), folder, "frame_%s_%d.bmp" % (kind.lower(), number), root))
@@ -1281,6 +1282,62 @@ def make_lobby(root):
     ImageDraw.Draw(line).rectangle([16, 2, 18, 49], fill=(200, 200, 200, 255))
     out.append(save(line, folder, "match_line.png", root))
     out.append(lobby_app_icon(folder, root))
+    return out
+
+
+LOGON_TOP, LOGON_SIDE, LOGON_BOTTOM = 26, 4, 4
+LOGON_CAPTION = (36, 92, 170)
+
+
+def logon_frame_piece(kind):
+    """The logon window's frame pieces (PNG): a blue caption band 26 pixels high, sides and
+    bottom 4 pixels wide in the same blue with a light inner line."""
+    sizes = {
+        "TL": (8, LOGON_TOP), "TM": (8, LOGON_TOP), "TR": (8, LOGON_TOP),
+        "ML": (LOGON_SIDE, 8), "MR": (LOGON_SIDE, 8),
+        "BL": (8, LOGON_BOTTOM), "BM": (8, LOGON_BOTTOM), "BR": (8, LOGON_BOTTOM),
+    }
+    w, h = sizes[kind]
+    img = Image.new("RGBA", (w, h), LOGON_CAPTION + (255,))
+    if kind in ("TL", "TM", "TR"):
+        vertical_gradient(img, (0, 0, w, h), (70, 130, 205, 255), (28, 76, 150, 255))
+    else:
+        d = ImageDraw.Draw(img)
+        inner = (150, 180, 225, 255)
+        if kind == "ML":
+            d.line([(w - 1, 0), (w - 1, h - 1)], fill=inner)
+        elif kind == "MR":
+            d.line([(0, 0), (0, h - 1)], fill=inner)
+        else:
+            d.line([(0, 0), (w - 1, 0)], fill=inner)
+    return img
+
+
+def logon_keypad_strip(frame_w, frame_h):
+    """A key strip of the identity keypad (PNG): three frames side by side, normal, hover and
+    pressed."""
+    faces = [(246, 248, 252), (220, 234, 250), (180, 206, 236)]
+    img = Image.new("RGBA", (frame_w * 3, frame_h), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    for i, face in enumerate(faces):
+        x0 = i * frame_w
+        d.rounded_rectangle([x0, 0, x0 + frame_w - 1, frame_h - 1], radius=3, fill=face + (255,),
+                            outline=(120, 150, 190, 255))
+    return img
+
+
+def lobby_logon_art(root):
+    folder = "lobby/res"
+    out = []
+    for kind in ("TL", "TM", "TR", "ML", "MR", "BL", "BM", "BR"):
+        out.append(save(logon_frame_piece(kind), folder, "logon_%s.png" % kind.lower(), root))
+    out.append(save(caption_strip(20, 18, glyph_close), folder, "logon_close_389.bmp", root))
+    out.append(save(png_panel(434, 58, top=(236, 244, 252), bottom=(206, 222, 242)), folder,
+                    "dlg_passport_id_back.png", root))
+    out.append(save(png_panel(200, 120, top=(232, 238, 248), bottom=(204, 216, 236)), folder,
+                    "dlg_passport_keyboard_back.png", root))
+    out.append(save(logon_keypad_strip(30, 26), folder, "bt_passport_keyboard_small.png", root))
+    out.append(save(logon_keypad_strip(60, 26), folder, "bt_passport_keyboard_big.png", root))
     return out
 
 

@@ -29,16 +29,3 @@ BOOL CWndUserInfoCtrl::Create(LPCTSTR, LPCTSTR, DWORD dwStyle, const RECT&, CWnd
 std::vector<int> CDlgService::s_Pages;
 
 std::vector<CDlgDownLoad::DownLoad> CDlgDownLoad::s_DownLoads;
-
-VOID CLogonPlaceholder::ShowLogon()
-{
-	++m_nShowLogon;
-	// In the program (an application object exists) the frame shows itself as after a logon;
-	// the message may come while the frame is still being made, before it is the main window.
-	CPlatformFrame* pFrame = CPlatformFrame::GetInstance();
-	if (AfxGetApp() != NULL && pFrame != NULL && pFrame->GetSafeHwnd() != NULL)
-	{
-		pFrame->ShowWindow(SW_SHOW);
-		pFrame->RedrawWindow(NULL, NULL, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
-	}
-}

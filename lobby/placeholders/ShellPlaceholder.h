@@ -1,7 +1,6 @@
 // Stand-ins for the lobby's own pieces that the main frame holds or opens and that are built
-// elsewhere: the own-user panel, the account service centre, the logon mission and the client
-// download window. Each keeps what the frame asked of it; the
-// real classes replace this file.
+// elsewhere: the own-user panel, the account service centre and the client download window.
+// Each keeps what the frame asked of it; the real classes replace this file.
 #pragma once
 #include <afxwin.h>
 #include <string>
@@ -37,17 +36,6 @@ public:
 	INT_PTR DoModal() { s_Pages.push_back(m_nInitialPage); return IDCANCEL; }
 	int m_nInitialPage;
 	static std::vector<int> s_Pages;     // the initial page of every run
-};
-
-class CLogonPlaceholder
-{
-public:
-	CLogonPlaceholder() : m_bActive(false), m_nShowLogon(0) {}
-	// Until the logon is there, the program's main window shows itself as after a logon.
-	VOID ShowLogon();
-	bool IsActive() const { return m_bActive; }
-	bool m_bActive;
-	int m_nShowLogon;
 };
 
 // The client download window: asked to fetch a client when the launcher cannot.

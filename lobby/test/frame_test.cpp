@@ -172,7 +172,7 @@ TEST_F(FrameTest, NavigationButtonsByRealClicks)
 		{ 4, [](FrameTest&) { return CDlgService::s_Pages == std::vector<int>{ 0 }; } },
 		{ 0, [](FrameTest& t) {
 			return UserInfo().GetGlobalUserData()->dwUserID == 0 && (UserIdCookie() == L"" || UserIdCookie() == L"<none>") &&
-				!t.m_pFrame->IsWindowVisible() && t.m_pFrame->GetMissionLogon().m_nShowLogon == 2;
+				!t.m_pFrame->IsWindowVisible() && t.m_pFrame->m_nShowLogon == 2;
 		} },
 		{ 5, [](FrameTest& t) { return !t.FrameAlive(); } },
 	};
@@ -359,7 +359,7 @@ TEST_F(FrameTest, CloseEnquiry)
 		ASSERT_NE(nullptr, pRoom);
 		if (!c.bRoomTab) m_pFrame->GetViewItemCtrl().ActiveViewItem(&m_pFrame->GetPlazaViewItem());
 		SignIn(c.bSignedIn);
-		m_pFrame->GetMissionLogon().m_bActive = c.bLogonActive;
+		m_pFrame->m_bLogonActive = c.bLogonActive;
 		CTestFrame::s_EnquireViewItems.clear();
 		CTestFrame::s_nEnquireAnswer = c.nAnswer;
 		m_pFrame->m_nAnswer = IDYES;       // the switch's question about the open rooms
@@ -373,11 +373,11 @@ TEST_F(FrameTest, CloseEnquiry)
 		{
 			// Posted: the switch closes the rooms, hides the frame and shows the logon.
 			EXPECT_TRUE(PumpUntil([&] { return !m_pFrame->IsWindowVisible(); }));
-			EXPECT_EQ(2, m_pFrame->GetMissionLogon().m_nShowLogon);
+			EXPECT_EQ(2, m_pFrame->m_nShowLogon);
 			EXPECT_EQ(0u, UserInfo().GetGlobalUserData()->dwUserID);
 		}
 		EXPECT_EQ(c.nRoomsLeft, m_pFrame->GetServerViewCount());
-		m_pFrame->GetMissionLogon().m_bActive = false;
+		m_pFrame->m_bLogonActive = false;
 		TearDown();
 	}
 }
@@ -429,7 +429,7 @@ TEST_F(FrameTest, PlatformEvents)
 	EXPECT_EQ(0, m_pFrame->GetServerViewCount());
 	EXPECT_EQ(nullptr, m_pFrame->GetDlgInsurePlaza());
 	EXPECT_EQ(0, CServerViewItem::s_nLiveRooms);
-	EXPECT_EQ(2, m_pFrame->GetMissionLogon().m_nShowLogon);
+	EXPECT_EQ(2, m_pFrame->m_nShowLogon);
 
 	// A client installed: the kind's version is read again; with a server the room is entered
 	// (here the client is still missing, so the download takes over).

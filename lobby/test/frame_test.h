@@ -192,6 +192,8 @@ public:
 	INT_PTR m_nSafeTipAnswer = IDCANCEL;       // what the security tip ends with
 	int m_nSafeTipRuns = 0;
 	int m_nInsureShown = 0;                    // bank window shown
+	int m_nShowLogon = 0;                      // the logon mission asked to show its dialog
+	bool m_bLogonActive = false;               // what the frame is told of the logon mission
 	std::vector<DWORD> m_InsureMessages;       // MAKELONG(sub, main) handed to the bank
 	std::vector<std::pair<WORD, LONGLONG>> m_InsureScores;
 	using CPlatformFrame::RectifyControl;
@@ -214,6 +216,9 @@ protected:
 		return m_nSafeTipAnswer;
 	}
 	virtual VOID ShowInsureWindow(CDlgInsurePlaza*) { ++m_nInsureShown; }
+	// The logon dialog has tests of its own.
+	virtual VOID ShowLogonMission() { ++m_nShowLogon; }
+	virtual bool IsLogonMissionActive() const { return m_bLogonActive; }
 	virtual bool PassInsureMessage(CDlgInsurePlaza*, WORD wMainCmdID, WORD wSubCmdID, VOID*, WORD)
 	{
 		m_InsureMessages.push_back(MAKELONG(wSubCmdID, wMainCmdID));
@@ -263,7 +268,7 @@ public:
 		m_pFrame = new CTestFrame;
 		ASSERT_TRUE(m_pFrame->CreatePlatformFrame());
 		m_hFrame = m_pFrame->GetSafeHwnd();
-		ASSERT_TRUE(PumpUntil([&] { return m_pFrame->GetMissionLogon().m_nShowLogon == 1; }));
+		ASSERT_TRUE(PumpUntil([&] { return m_pFrame->m_nShowLogon == 1; }));
 		m_pFrame->ShowWindow(SW_SHOW);
 		m_pFrame->UpdateWindow();
 	}
