@@ -108,14 +108,10 @@ void EndProcessesNamed(LPCWSTR pszName)
 // A visible top-level window of the lobby that has both logon fields.
 HWND FindLogonDialog()
 {
-	struct Search { HWND hFound; } search = { NULL };
-	::EnumWindows([](HWND hWnd, LPARAM lParam) -> BOOL {
-		if (!::IsWindowVisible(hWnd)) return TRUE;
-		if (::GetDlgItem(hWnd, kAccountsField) == NULL || ::GetDlgItem(hWnd, kPasswordField) == NULL) return TRUE;
-		reinterpret_cast<Search*>(lParam)->hFound = hWnd;
-		return FALSE;
-	}, reinterpret_cast<LPARAM>(&search));
-	return search.hFound;
+	for (HWND hWnd = ::GetTopWindow(NULL); hWnd != NULL; hWnd = ::GetWindow(hWnd, GW_HWNDNEXT))
+		if (::IsWindowVisible(hWnd) && ::GetDlgItem(hWnd, kAccountsField) != NULL && ::GetDlgItem(hWnd, kPasswordField) != NULL)
+			return hWnd;
+	return NULL;
 }
 
 HWND FindVisibleFrame()
@@ -140,18 +136,46 @@ POINT CentreOf(HWND hWnd)
 	return { (rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2 };
 }
 
-// Focus in another process's window: the field is clicked, then its focus is waited for.
+// A click on another process's field; true once the field has the focus of its thread. The
+// next click waits out the double-click time.
 bool FocusByClick(HWND hField)
 {
 	kivo_test::Click(CentreOf(hField));
-	return PumpUntil([&] {
+	const bool bFocused = PumpUntil([&] {
 		GUITHREADINFO Info = { sizeof(Info) };
 		return ::GetGUIThreadInfo(::GetWindowThreadProcessId(hField, NULL), &Info) && Info.hwndFocus == hField;
 	}, 5000);
+	const DWORD dwClick = ::GetTickCount();
+	PumpUntil([&] { return ::GetTickCount() - dwClick > ::GetDoubleClickTime() + 50; }, 2000);
+	return bFocused;
 }
 
-// The screen under a window (or the whole screen), kept as a picture beside the program; the
-// number of distinct colours in it, so that a blank capture does not pass for a step.
+// The password control's edit (the control's child 200).
+HWND PasswordEdit(HWND hControl)
+{
+	HWND hEdit = ::GetDlgItem(hControl, 200);
+	return hEdit != NULL ? hEdit : hControl;
+}
+
+// The number of distinct colours in a picture (up to 16), so that a blank capture does not
+// pass for a step.
+int ColoursIn(const DibTarget& picture)
+{
+	std::vector<COLORREF> seen;
+	for (int y = 0; y < picture.height() && seen.size() < 16; y += 5)
+		for (int x = 0; x < picture.width() && seen.size() < 16; x += 5)
+		{
+			COLORREF cr = picture.At(x, y);
+			bool bKnown = false;
+			for (COLORREF k : seen) bKnown = bKnown || k == cr;
+			if (!bKnown) seen.push_back(cr);
+		}
+	return int(seen.size());
+}
+
+// The screen under a window (or the whole screen) once it shows more than a few colours
+// (waiting up to ten seconds for the window to paint), kept as a picture beside the program;
+// its number of colours.
 int KeepScreen(HWND hWnd, LPCWSTR pszName)
 {
 	RECT rc = { 0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN) };
@@ -161,19 +185,14 @@ int KeepScreen(HWND hWnd, LPCWSTR pszName)
 		::GetWindowRect(hWnd, &rcWindow);
 		::IntersectRect(&rc, &rc, &rcWindow);
 	}
-	kivo_test::DibTarget picture(rc.right - rc.left, rc.bottom - rc.top);
-	kivo_test::CaptureScreen(rc, picture);
+	DibTarget picture(rc.right - rc.left, rc.bottom - rc.top);
+	int nColours = 0;
+	PumpUntil([&] {
+		kivo_test::CaptureScreen(rc, picture);
+		return (nColours = ColoursIn(picture)) > 3;
+	}, 10000);
 	kivo_test::SaveBitmap(picture, kivo_test::BesideProgram(pszName));
-	std::vector<COLORREF> seen;
-	for (int y = 0; y < picture.height() && seen.size() < 16; y += 7)
-		for (int x = 0; x < picture.width() && seen.size() < 16; x += 7)
-		{
-			COLORREF cr = picture.At(x, y);
-			bool bKnown = false;
-			for (COLORREF k : seen) bKnown = bKnown || k == cr;
-			if (!bKnown) seen.push_back(cr);
-		}
-	return int(seen.size());
+	return nColours;
 }
 
 bool ByHand()
@@ -277,15 +296,18 @@ TEST_F(WholeRoad, UpdateStartLogonAndTheSignedInFrame)
 		ASSERT_TRUE(FocusByClick(hAccounts));
 		::SendMessageW(hAccounts, EM_SETSEL, 0, -1);
 		kivo_test::PressKey(VK_DELETE);
-		kivo_test::TypeText(L"demo");
+		kivo_test::TypeKeys(L"demo");
+		WCHAR szText[64] = L"";
 		ASSERT_TRUE(PumpUntil([&] {
-			WCHAR szText[64] = L"";
-			::GetWindowTextW(hAccounts, szText, 64);
+			// Another process's edit answers WM_GETTEXT; GetWindowText would read its caption.
+			::SendMessageW(hAccounts, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(szText));
 			return wcscmp(szText, L"demo") == 0;
-		}, 5000));
-		HWND hPassword = EditOf(::GetDlgItem(hDialog, kPasswordField));
+		}, 5000)) << "the account field holds " << wcslen(szText) << " characters";
+		HWND hPassword = PasswordEdit(::GetDlgItem(hDialog, kPasswordField));
 		ASSERT_TRUE(FocusByClick(hPassword));
-		kivo_test::TypeText(L"demo123");
+		kivo_test::TypeKeys(L"demo123");
+		ASSERT_TRUE(PumpUntil([&] { return ::SendMessageW(hPassword, EM_LINELENGTH, 0, 0) == 7; }, 5000));
+		KeepScreen(hDialog, L"road_2_logon_typed.bmp");
 		kivo_test::PressKey(VK_RETURN);
 		ASSERT_TRUE(PumpUntil([&] { return FindVisibleFrame() != NULL && FindLogonDialog() == NULL; }, 60000))
 			<< "not signed in; the server saw:\n" << ServerLog();

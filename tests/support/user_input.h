@@ -99,20 +99,26 @@ inline void PressKey(WORD wVk)
 	SendKeys(std::vector<WORD>(1, wVk));
 }
 
-// Characters typed through the input queue, as a keyboard's characters reach the focus.
-inline void TypeText(const std::wstring& text)
+// Characters typed as key strokes through the input queue (with Shift where the keyboard layout
+// needs it), as a keyboard types them; these reach another process's focused window too.
+inline void TypeKeys(const std::wstring& text)
 {
 	std::vector<INPUT> inputs;
+	auto Key = [&](WORD wVk, bool bUp) {
+		INPUT input = {};
+		input.type = INPUT_KEYBOARD;
+		input.ki.wVk = wVk;
+		input.ki.dwFlags = bUp ? KEYEVENTF_KEYUP : 0;
+		inputs.push_back(input);
+	};
 	for (wchar_t ch : text)
 	{
-		INPUT down = {};
-		down.type = INPUT_KEYBOARD;
-		down.ki.wScan = ch;
-		down.ki.dwFlags = KEYEVENTF_UNICODE;
-		INPUT up = down;
-		up.ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
-		inputs.push_back(down);
-		inputs.push_back(up);
+		const SHORT nScan = ::VkKeyScanW(ch);
+		const bool bShift = (nScan & 0x100) != 0;
+		if (bShift) Key(VK_SHIFT, false);
+		Key(WORD(nScan & 0xFF), false);
+		Key(WORD(nScan & 0xFF), true);
+		if (bShift) Key(VK_SHIFT, true);
 	}
 	::SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT));
 }
