@@ -323,7 +323,7 @@ TEST_F(WholeRoad, UpdateStartLogonAndTheSignedInFrame)
 	ASSERT_NE((HWND)NULL, hFrame);
 	::SetForegroundWindow(hFrame);
 	PumpUntil([&] { return ::GetForegroundWindow() == hFrame; }, 5000);
-	EXPECT_GT(KeepScreen(NULL, L"road_3_signed_in.bmp"), 3);
+	EXPECT_GT(KeepScreen(hFrame, L"road_3_signed_in.bmp"), 3) << "the frame drew nothing";
 }
 
 } // namespace
