@@ -6,6 +6,7 @@
 #include <MessagePump.h>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace kivo_test {
@@ -96,6 +97,30 @@ inline void SendKeys(const std::vector<WORD>& keys)
 inline void PressKey(WORD wVk)
 {
 	SendKeys(std::vector<WORD>(1, wVk));
+}
+
+// Characters typed as key strokes through the input queue (with Shift where the keyboard layout
+// needs it), as a keyboard types them; these reach another process's focused window too.
+inline void TypeKeys(const std::wstring& text)
+{
+	std::vector<INPUT> inputs;
+	auto Key = [&](WORD wVk, bool bUp) {
+		INPUT input = {};
+		input.type = INPUT_KEYBOARD;
+		input.ki.wVk = wVk;
+		input.ki.dwFlags = bUp ? KEYEVENTF_KEYUP : 0;
+		inputs.push_back(input);
+	};
+	for (wchar_t ch : text)
+	{
+		const SHORT nScan = ::VkKeyScanW(ch);
+		const bool bShift = (nScan & 0x100) != 0;
+		if (bShift) Key(VK_SHIFT, false);
+		Key(WORD(nScan & 0xFF), false);
+		Key(WORD(nScan & 0xFF), true);
+		if (bShift) Key(VK_SHIFT, true);
+	}
+	::SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
 // A client point of the window in screen coordinates.

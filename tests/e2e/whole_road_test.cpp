@@ -1,0 +1,329 @@
+// The whole road of a player, with real programs and servers: a fresh installation holding only
+// the launcher is brought up to date by Vorlo.exe from the update server (nginx), the launcher
+// starts the lobby it installed, the player types the demo account and password into the real
+// logon dialog, the lobby signs in on the scripted lobby server, and the main frame shows the
+// signed-in player. A screenshot of each step is kept beside the test program.
+//
+// KIVO_ROAD_BY_HAND=1 (the main job's hand mode) leaves the logon to a person at the display and
+// waits up to ten minutes for it.
+#include <windows.h>
+#include <tlhelp32.h>
+#include <gtest/gtest.h>
+#include <MessagePump.h>
+#include <user_input.h>
+#include <screenshot.h>
+#include <dib_target.h>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kivo_test::PumpUntil;
+
+// The logon dialog's fields (the ids of the lobby's dialog resource).
+const int kAccountsField = 1057;
+const int kPasswordField = 1059;
+const WCHAR kLobbyClass[] = L"KivoLobby";
+
+std::wstring ProgramFolder()
+{
+	WCHAR szPath[MAX_PATH] = L"";
+	::GetModuleFileNameW(NULL, szPath, MAX_PATH);
+	std::wstring s = szPath;
+	return s.substr(0, s.find_last_of(L'\\') + 1);
+}
+
+std::wstring PeersFolder() { return ProgramFolder() + L"e2e_peers\\"; }
+
+WORD Port(LPCWSTR pszKey)
+{
+	return WORD(::GetPrivateProfileIntW(L"Ports", pszKey, 0, (PeersFolder() + L"ports.ini").c_str()));
+}
+
+std::string ReadFile(const std::wstring& strPath)
+{
+	std::ifstream f(strPath.c_str(), std::ios::binary);
+	std::stringstream s;
+	s << f.rdbuf();
+	return s.str();
+}
+
+bool CopyInto(const std::wstring& strFrom, const std::wstring& strFolder, LPCWSTR pszName)
+{
+	return ::CopyFileW((strFrom + pszName).c_str(), (strFolder + pszName).c_str(), FALSE) != FALSE;
+}
+
+// Removes a folder of earlier runs with everything in it.
+void RemoveTree(const std::wstring& strFolder)
+{
+	WIN32_FIND_DATAW Data;
+	HANDLE hFind = ::FindFirstFileW((strFolder + L"*").c_str(), &Data);
+	if (hFind != INVALID_HANDLE_VALUE)
+	{
+		do
+		{
+			std::wstring strName = Data.cFileName;
+			if (strName == L"." || strName == L"..") continue;
+			std::wstring strPath = strFolder + strName;
+			if (Data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+				RemoveTree(strPath + L"\\");
+			else
+			{
+				::SetFileAttributesW(strPath.c_str(), FILE_ATTRIBUTE_NORMAL);
+				::DeleteFileW(strPath.c_str());
+			}
+		} while (::FindNextFileW(hFind, &Data));
+		::FindClose(hFind);
+	}
+	::RemoveDirectoryW(strFolder.c_str());
+}
+
+// The process ids of the running programs with this file name.
+std::vector<DWORD> ProcessesNamed(LPCWSTR pszName)
+{
+	std::vector<DWORD> Ids;
+	HANDLE hSnap = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+	if (hSnap == INVALID_HANDLE_VALUE) return Ids;
+	PROCESSENTRY32W Entry = { sizeof(Entry) };
+	for (BOOL b = ::Process32FirstW(hSnap, &Entry); b; b = ::Process32NextW(hSnap, &Entry))
+		if (_wcsicmp(Entry.szExeFile, pszName) == 0) Ids.push_back(Entry.th32ProcessID);
+	::CloseHandle(hSnap);
+	return Ids;
+}
+
+void EndProcessesNamed(LPCWSTR pszName)
+{
+	for (DWORD dwId : ProcessesNamed(pszName))
+	{
+		HANDLE hProcess = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, dwId);
+		if (hProcess == NULL) continue;
+		::TerminateProcess(hProcess, 1);
+		::WaitForSingleObject(hProcess, 10000);
+		::CloseHandle(hProcess);
+	}
+}
+
+// A visible top-level window of the lobby that has both logon fields.
+HWND FindLogonDialog()
+{
+	for (HWND hWnd = ::GetTopWindow(NULL); hWnd != NULL; hWnd = ::GetWindow(hWnd, GW_HWNDNEXT))
+		if (::IsWindowVisible(hWnd) && ::GetDlgItem(hWnd, kAccountsField) != NULL && ::GetDlgItem(hWnd, kPasswordField) != NULL)
+			return hWnd;
+	return NULL;
+}
+
+HWND FindVisibleFrame()
+{
+	HWND hFrame = ::FindWindowW(kLobbyClass, NULL);
+	return hFrame != NULL && ::IsWindowVisible(hFrame) ? hFrame : NULL;
+}
+
+// The edit of a combo box field, or the field itself.
+HWND EditOf(HWND hField)
+{
+	HWND hChild = ::GetWindow(hField, GW_CHILD);
+	WCHAR szClass[32] = L"";
+	if (hChild != NULL && ::GetClassNameW(hChild, szClass, 32) && _wcsicmp(szClass, L"Edit") == 0) return hChild;
+	return hField;
+}
+
+POINT CentreOf(HWND hWnd)
+{
+	RECT rc;
+	::GetWindowRect(hWnd, &rc);
+	return { (rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2 };
+}
+
+// A click on another process's field; true once the field has the focus of its thread. The
+// next click waits out the double-click time.
+bool FocusByClick(HWND hField)
+{
+	kivo_test::Click(CentreOf(hField));
+	const bool bFocused = PumpUntil([&] {
+		GUITHREADINFO Info = { sizeof(Info) };
+		return ::GetGUIThreadInfo(::GetWindowThreadProcessId(hField, NULL), &Info) && Info.hwndFocus == hField;
+	}, 5000);
+	const DWORD dwClick = ::GetTickCount();
+	PumpUntil([&] { return ::GetTickCount() - dwClick > ::GetDoubleClickTime() + 50; }, 2000);
+	return bFocused;
+}
+
+// The password control's edit (the control's child 200).
+HWND PasswordEdit(HWND hControl)
+{
+	HWND hEdit = ::GetDlgItem(hControl, 200);
+	return hEdit != NULL ? hEdit : hControl;
+}
+
+// The number of distinct colours in a picture (up to 16), so that a blank capture does not
+// pass for a step.
+int ColoursIn(const DibTarget& picture)
+{
+	std::vector<COLORREF> seen;
+	for (int y = 0; y < picture.height() && seen.size() < 16; y += 5)
+		for (int x = 0; x < picture.width() && seen.size() < 16; x += 5)
+		{
+			COLORREF cr = picture.At(x, y);
+			bool bKnown = false;
+			for (COLORREF k : seen) bKnown = bKnown || k == cr;
+			if (!bKnown) seen.push_back(cr);
+		}
+	return int(seen.size());
+}
+
+// The screen under a window (or the whole screen) once it shows more than a few colours
+// (waiting up to ten seconds for the window to paint), kept as a picture beside the program;
+// its number of colours.
+int KeepScreen(HWND hWnd, LPCWSTR pszName)
+{
+	RECT rc = { 0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN) };
+	if (hWnd != NULL)
+	{
+		RECT rcWindow;
+		::GetWindowRect(hWnd, &rcWindow);
+		::IntersectRect(&rc, &rc, &rcWindow);
+	}
+	DibTarget picture(rc.right - rc.left, rc.bottom - rc.top);
+	int nColours = 0;
+	PumpUntil([&] {
+		kivo_test::CaptureScreen(rc, picture);
+		return (nColours = ColoursIn(picture)) > 3;
+	}, 10000);
+	kivo_test::SaveBitmap(picture, kivo_test::BesideProgram(pszName));
+	return nColours;
+}
+
+bool ByHand()
+{
+	WCHAR szValue[8] = L"";
+	return ::GetEnvironmentVariableW(L"KIVO_ROAD_BY_HAND", szValue, 8) > 0 && szValue[0] == L'1';
+}
+
+class WholeRoad : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		EndProcessesNamed(L"Lobby.exe");
+		EndProcessesNamed(L"Vorlo.exe");
+		m_strInstall = ProgramFolder() + L"e2e_install\\";
+		RemoveTree(m_strInstall);
+		ASSERT_TRUE(::CreateDirectoryW(m_strInstall.c_str(), NULL));
+	}
+	void TearDown() override
+	{
+		EndProcessesNamed(L"Lobby.exe");
+		EndProcessesNamed(L"Vorlo.exe");
+		if (m_hLauncher != NULL) ::CloseHandle(m_hLauncher);
+	}
+
+	// A fresh installation: the launcher, its runtime and the update address, nothing else.
+	void MakeFreshInstallation()
+	{
+		const std::wstring strContent = PeersFolder() + L"content\\";
+		for (LPCWSTR pszName : { L"Vorlo.exe", L"libgcc_s_dw2-1.dll", L"libstdc++-6.dll", L"libwinpthread-1.dll" })
+			ASSERT_TRUE(CopyInto(strContent, m_strInstall, pszName)) << "missing from the update content";
+		std::string strUrl = ReadFile(PeersFolder() + L"update_url.txt");
+		while (!strUrl.empty() && (strUrl.back() == '\n' || strUrl.back() == '\r')) strUrl.pop_back();
+		ASSERT_FALSE(strUrl.empty());
+		std::ofstream ini((m_strInstall + L"Launcher.ini").c_str(), std::ios::binary);
+		ini << "[Update]\r\nDefaultUrl=" << strUrl << "\r\n";
+	}
+
+	void StartLauncher()
+	{
+		std::wstring strCommand = L"\"" + m_strInstall + L"Vorlo.exe\"";
+		STARTUPINFOW si = { sizeof(si) };
+		PROCESS_INFORMATION pi = {};
+		ASSERT_TRUE(::CreateProcessW(NULL, &strCommand[0], NULL, NULL, FALSE, 0, NULL, m_strInstall.c_str(), &si, &pi));
+		::CloseHandle(pi.hThread);
+		m_hLauncher = pi.hProcess;
+	}
+
+	std::string ServerLog() { return ReadFile(PeersFolder() + L"server\\packets.log"); }
+
+	std::wstring m_strInstall;
+	HANDLE m_hLauncher = NULL;
+};
+
+TEST_F(WholeRoad, UpdateStartLogonAndTheSignedInFrame)
+{
+	ASSERT_NE(0, Port(L"Http")) << "the e2e servers are not running";
+	MakeFreshInstallation();
+	StartLauncher();
+
+	// The update: the launcher's window while it works (it may be quick), then the lobby it
+	// installed and started, showing its logon dialog.
+	HWND hLauncher = NULL;
+	PumpUntil([&] {
+		hLauncher = NULL;
+		for (HWND h = ::GetTopWindow(NULL); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT))
+		{
+			DWORD dwId = 0;
+			::GetWindowThreadProcessId(h, &dwId);
+			if (dwId == ::GetProcessId(m_hLauncher) && ::IsWindowVisible(h)) { hLauncher = h; break; }
+		}
+		return hLauncher != NULL || FindLogonDialog() != NULL;
+	}, 60000);
+	if (hLauncher != NULL)
+		KeepScreen(hLauncher, L"road_1_update.bmp");
+	HWND hDialog = NULL;
+	ASSERT_TRUE(PumpUntil([&] { return (hDialog = FindLogonDialog()) != NULL; }, 180000))
+		<< "no logon dialog; the launcher's log:\n" << ReadFile(m_strInstall + L"LauncherLog.txt");
+	// Every file of the suite arrived.
+	for (LPCWSTR pszName : { L"Lobby.exe", L"Commons.dll", L"Veneer.dll", L"Visage.dll", L"Roster.dll",
+		L"ServerInfo.INI", L"ClientConnection.ini" })
+		EXPECT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW((m_strInstall + pszName).c_str())) << pszName;
+	// The launcher ends by itself once the lobby runs.
+	EXPECT_TRUE(PumpUntil([&] { return ::WaitForSingleObject(m_hLauncher, 0) == WAIT_OBJECT_0; }, 30000));
+	::SetForegroundWindow(hDialog);
+	PumpUntil([&] { return ::GetForegroundWindow() == hDialog; }, 5000);
+	EXPECT_GT(KeepScreen(hDialog, L"road_2_logon.bmp"), 3) << "the logon dialog drew nothing";
+	EXPECT_EQ(std::string::npos, ServerLog().find("recv main=1")) << "no logon before the player asked";
+
+	if (ByHand())
+	{
+		std::printf("Log in by hand: account \"demo\", password \"demo123\" (waiting up to ten minutes).\n");
+		std::fflush(stdout);
+		ASSERT_TRUE(PumpUntil([&] { return FindVisibleFrame() != NULL && FindLogonDialog() == NULL; }, 600000));
+	}
+	else
+	{
+		// The account and the password typed as a player types them, then Enter.
+		HWND hAccounts = EditOf(::GetDlgItem(hDialog, kAccountsField));
+		ASSERT_TRUE(FocusByClick(hAccounts));
+		::SendMessageW(hAccounts, EM_SETSEL, 0, -1);
+		kivo_test::PressKey(VK_DELETE);
+		kivo_test::TypeKeys(L"demo");
+		WCHAR szText[64] = L"";
+		ASSERT_TRUE(PumpUntil([&] {
+			// Another process's edit answers WM_GETTEXT; GetWindowText would read its caption.
+			::SendMessageW(hAccounts, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(szText));
+			return wcscmp(szText, L"demo") == 0;
+		}, 5000)) << "the account field holds " << wcslen(szText) << " characters";
+		HWND hPassword = PasswordEdit(::GetDlgItem(hDialog, kPasswordField));
+		ASSERT_TRUE(FocusByClick(hPassword));
+		kivo_test::TypeKeys(L"demo123");
+		ASSERT_TRUE(PumpUntil([&] { return ::SendMessageW(hPassword, EM_LINELENGTH, 0, 0) == 7; }, 5000));
+		KeepScreen(hDialog, L"road_2_logon_typed.bmp");
+		kivo_test::PressKey(VK_RETURN);
+		ASSERT_TRUE(PumpUntil([&] { return FindVisibleFrame() != NULL && FindLogonDialog() == NULL; }, 60000))
+			<< "not signed in; the server saw:\n" << ServerLog();
+	}
+
+	// Signed in on the scripted server: a logon by account, the success and the finish sent.
+	const std::string strLog = ServerLog();
+	EXPECT_NE(std::string::npos, strLog.find("recv main=1 sub=2 size=240"));
+	EXPECT_NE(std::string::npos, strLog.find("send main=1 sub=100"));
+	EXPECT_NE(std::string::npos, strLog.find("send main=1 sub=102"));
+	EXPECT_EQ(std::string::npos, strLog.find("demo123")) << "the password never reaches the server's log";
+	HWND hFrame = FindVisibleFrame();
+	ASSERT_NE((HWND)NULL, hFrame);
+	::SetForegroundWindow(hFrame);
+	PumpUntil([&] { return ::GetForegroundWindow() == hFrame; }, 5000);
+	EXPECT_GT(KeepScreen(hFrame, L"road_3_signed_in.bmp"), 3) << "the frame drew nothing";
+}
+
+} // namespace
