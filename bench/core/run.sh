@@ -2,7 +2,7 @@
 # Benchmarks of the core libraries, each beside its limit or peer in the same run:
 #   packet queue vs a std::deque of vectors, the channel vs bare WM_COPYDATA ping-pongs
 #   between the same two processes, the download vs curl fetching the same file from nginx
-#   (medians of 3 runs each).
+#   and vs a bare Winsock fetch of it inside the same Wine process (medians of 3 runs each).
 #   run.sh [queue] [conduit] [download]     (default: all three)
 # Uses the built tree in $KIVO_BUILD (with its Wine environment started). With
 # KIVO_BENCH_SMOKE=1 every part runs once at a tiny size (a check that it still runs).
@@ -52,8 +52,8 @@ bench_download() {
   curl -s -o /dev/null "$url"
   local curl_times=() i
   for i in $(seq 1 "$runs"); do curl_times+=("$(curl -s -o /dev/null -w '%{time_total}' "$url")"); done
-  local dl_seconds="" dl_rate="" dl_first=""
-  read -r dl_seconds dl_rate dl_first < <("$run" "$build/bench/core_download_bench.exe" "$url" "$size" "$runs" \
+  local dl_seconds="" dl_rate="" dl_first="" bare_seconds="" bare_rate="" bare_piece=""
+  read -r dl_seconds dl_rate dl_first bare_seconds bare_rate bare_piece < <("$run" "$build/bench/core_download_bench.exe" "$url" "$size" "$runs" \
     | tr -d '\r') || status=1
   python3 "$top/tests/peers/nginx_peer.py" stop --dir "$state/nginx$port"
   [ -n "$dl_rate" ] || status=1
@@ -63,8 +63,10 @@ bench_download() {
   echo "download: $mib MiB from nginx on 127.0.0.1, median of $runs"
   echo "download: curl       ${curl_rate} MB/s (${curl_seconds} s)"
   echo "download: CDownLoad  ${dl_rate:-?} MB/s (${dl_seconds:-?} s; the first download of the process, untimed: ${dl_first:-?} s)"
-  if [ -n "$dl_rate" ]; then
-    python3 -c "print('download: ratio %.3f (CDownLoad / curl)' % ($dl_rate / $curl_rate))"
+  echo "download: bare Winsock ${bare_rate:-?} MB/s (${bare_seconds:-?} s; one blocking socket, 1 MiB receives," \
+       "${bare_piece:-?} bytes a receive on average)"
+  if [ -n "$dl_rate" ] && [ -n "$bare_rate" ]; then
+    python3 -c "print('download: ratios %.3f (CDownLoad / curl), %.3f (CDownLoad / bare Winsock), %.3f (bare Winsock / curl)' % ($dl_rate / $curl_rate, $dl_rate / $bare_rate, $bare_rate / $curl_rate))"
   fi
 }
 

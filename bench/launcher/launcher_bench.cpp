@@ -10,7 +10,7 @@
 //                                             file, bcrypt over all their bytes)
 //     limit attributes files=N ms=N          (GetFileAttributesEx of every file)
 //   vorlo_launcher_bench fetch <base url> <manifest file> [passes]
-//     Every body of the manifest through the launcher's WinINet session, read 64 KiB at a
+//     Every body of the manifest through the launcher's WinINet session, read 256 KiB at a
 //     time into one buffer and discarded: fetch bytes=N ms=N
 //   vorlo_launcher_bench install <base url> <manifest file> <empty folder> [passes]
 //     The download phase of an update of every file of the manifest into the folder
@@ -153,7 +153,8 @@ bool FetchDiscarding(InternetSession& session, const std::wstring& url, unsigned
     HINTERNET request = InternetOpenUrlW(session.Handle(), url.c_str(), nullptr, 0, flags, 0);
     if (request == nullptr)
         return false;
-    static char buffer[65536];
+    // The launcher's own read size.
+    static char buffer[262144];
     bool ok = false;
     for (;;) {
         DWORD read = 0;

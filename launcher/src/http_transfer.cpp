@@ -8,7 +8,9 @@
 
 namespace {
 
-const DWORD kReadChunk = 65536;
+// Under Wine every InternetReadFile call costs a fixed time of its own: 256 KiB a call takes
+// what is waiting in a quarter of the calls that 64 KiB needs.
+const DWORD kReadChunk = 262144;
 const DWORD kRequestFlags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE |
                             INTERNET_FLAG_NO_COOKIES | INTERNET_FLAG_NO_UI |
                             INTERNET_FLAG_PRAGMA_NOCACHE;

@@ -1,6 +1,6 @@
 // Digests of files read with one kept buffer and of bodies fed in pieces to a hashing thread,
 // each beside the digest of the same bytes in one piece, at the sizes around the file read
-// size (256 KiB) and the transfer's piece size (64 KiB).
+// size (256 KiB) and the transfer's piece sizes (64 KiB, and its read size of 256 KiB).
 #include <gtest/gtest.h>
 
 #include "sha256.h"
@@ -64,6 +64,8 @@ TEST(PipeDigests, PiecesOfEverySizeGiveTheDigestOfTheWhole)
         {"many more pieces than the queue holds", 5 * 1048576 + 3, 65536},
         {"odd pieces", 1000003, 4099},
         {"one-byte pieces", 300, 1},
+        {"the transfer's read size: one byte into a second piece", 262145, 262144},
+        {"the transfer's read size: more pieces than the queue holds", 12 * 262144 + 7, 262144},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
