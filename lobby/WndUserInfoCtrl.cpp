@@ -4,6 +4,7 @@
 #include "WndUserInfoCtrl.h"
 #include "PlatformEvent.h"
 #include "DlgService.h"
+#include <algorithm>
 #include <GlobalUserInfo.h>
 #include <FaceItemControl.h>
 #include <SkinRenderManager.h>

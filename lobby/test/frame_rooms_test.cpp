@@ -223,12 +223,12 @@ TEST_F(FrameTest, MissingClientIsLookedForAgainOnlyUnderAPlainName)
 	for (const Case& c : kCases)
 	{
 		SCOPED_TRACE(testing::Message() << "kind " << c.wKindID);
-		CDlgDownLoad::s_DownLoads.clear();
+		const INT_PTR nDownLoads = m_pFrame->GetDlgDownLoad().GetItemCount();
 		CGameServerItem* pServer = AddServer(m_pFrame, c.wKindID, (WORD)(c.wKindID * 10), 0, c.strProcess.c_str());
 		ASSERT_NE(nullptr, pServer);
 		CServerViewItem* pRoom = m_pFrame->EnterServer(pServer);
 		EXPECT_EQ(c.bEntered, pRoom != NULL);
-		EXPECT_EQ(c.bEntered ? 0u : 1u, CDlgDownLoad::s_DownLoads.size());
+		EXPECT_EQ(nDownLoads + (c.bEntered ? 0 : 1), m_pFrame->GetDlgDownLoad().GetItemCount());
 		EXPECT_EQ(c.bEntered ? 0x01020304u : 0u, pServer->m_pGameKindItem->m_dwProcessVersion);
 		if (pRoom != NULL) m_pFrame->DeleteServerViewItem(pRoom);
 	}
