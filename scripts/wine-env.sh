@@ -13,6 +13,12 @@ source "$here/wine-common.sh" "$build"
 
 start_xvfb() {
   if [ -n "${KIVO_XVFB_PID:-}" ] && kill -0 "$KIVO_XVFB_PID" 2>/dev/null; then return 0; fi
+  # KIVO_SHOW_DISPLAY: an open display to use instead of a virtual one (the main job's run).
+  if [ -n "${KIVO_SHOW_DISPLAY:-}" ]; then
+    KIVO_XVFB_PID=""
+    KIVO_DISPLAY=$KIVO_SHOW_DISPLAY
+    return 0
+  fi
   local n
   for n in $(seq 57 99); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue

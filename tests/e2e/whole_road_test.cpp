@@ -26,6 +26,8 @@ using kivo_test::PumpUntil;
 const int kAccountsField = 1057;
 const int kPasswordField = 1059;
 const WCHAR kLobbyClass[] = L"KivoLobby";
+// The main frame's own-user panel (its child window id).
+const int kUserPanel = 311;
 
 std::wstring ProgramFolder()
 {
@@ -324,6 +326,24 @@ TEST_F(WholeRoad, UpdateStartLogonAndTheSignedInFrame)
 	::SetForegroundWindow(hFrame);
 	PumpUntil([&] { return ::GetForegroundWindow() == hFrame; }, 5000);
 	EXPECT_GT(KeepScreen(hFrame, L"road_3_signed_in.bmp"), 3) << "the frame drew nothing";
+	// The own-user panel shows the signed-in player: the name line and the id line are drawn in
+	// black text (the signed-out panel is only its background).
+	HWND hPanel = ::GetDlgItem(hFrame, kUserPanel);
+	ASSERT_NE((HWND)NULL, hPanel);
+	EXPECT_TRUE(::IsWindowVisible(hPanel));
+	RECT rcPanel;
+	::GetWindowRect(hPanel, &rcPanel);
+	DibTarget panel(rcPanel.right - rcPanel.left, rcPanel.bottom - rcPanel.top);
+	int nNamePixels = 0, nIdPixels = 0;
+	EXPECT_TRUE(PumpUntil([&] {
+		kivo_test::CaptureScreen(rcPanel, panel);
+		nNamePixels = nIdPixels = 0;
+		for (int y = 25; y < 54 && y < panel.height(); y++)
+			for (int x = 76; x < panel.width() - 15; x++)
+				if (panel.At(x, y) == RGB(0, 0, 0)) (y < 39 ? nNamePixels : nIdPixels)++;
+		return nNamePixels > 20 && nIdPixels > 20;
+	}, 10000)) << nNamePixels << " black pixels on the name line, " << nIdPixels << " on the id line";
+	kivo_test::SaveBitmap(panel, kivo_test::BesideProgram(L"road_3_user_panel.bmp"));
 }
 
 } // namespace
