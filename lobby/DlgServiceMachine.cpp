@@ -10,16 +10,16 @@
 
 namespace {
 
-// The prompt for the logon password: a skinned dialog with one password edit, which accepts
-// only what the password check accepts.
-class CServicePasswordPrompt : public CSkinDialog
+// The prompt for the logon password again (template 3015): a skinned dialog with one password
+// edit, which accepts only what the password check accepts.
+class CDlgLogonPassword : public CSkinDialog
 {
 public:
-	explicit CServicePasswordPrompt(CWnd* pParentWnd) : CSkinDialog(IDD_DLG_SERVICE_PROMPT, pParentWnd)
+	explicit CDlgLogonPassword(CWnd* pParentWnd) : CSkinDialog(IDD_DLG_SERVICE_PROMPT, pParentWnd)
 	{
 		ZeroMemory(m_szPassword, sizeof(m_szPassword));
 	}
-	~CServicePasswordPrompt() { SecureZeroMemory(m_szPassword, sizeof(m_szPassword)); }
+	~CDlgLogonPassword() { SecureZeroMemory(m_szPassword, sizeof(m_szPassword)); }
 
 	WCHAR m_szPassword[LEN_SERVICE_PASS];
 
@@ -67,7 +67,7 @@ CDlgServiceMachine::PFN_PASSWORD_PROMPT CDlgServiceMachine::s_pfnPasswordPrompt 
 
 bool CDlgServiceMachine::DefaultPasswordPrompt(CWnd* pParentWnd, WCHAR szPassword[LEN_SERVICE_PASS])
 {
-	CServicePasswordPrompt Prompt(pParentWnd);
+	CDlgLogonPassword Prompt(pParentWnd);
 	if (Prompt.DoModal() != IDOK) return false;
 	CopyFieldText(szPassword, LEN_SERVICE_PASS, Prompt.m_szPassword);
 	return true;

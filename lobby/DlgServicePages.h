@@ -9,7 +9,7 @@
 #define IDD_DLG_SERVICE_ACCOUNTS      3011
 #define IDD_DLG_SERVICE_MACHINE       3012
 #define IDD_DLG_SERVICE_PASSWORD      3002
-#define IDD_DLG_SERVICE_PROMPT        4200   // the password prompt of the machine binding page
+#define IDD_DLG_SERVICE_PROMPT        3015   // the password prompt of the machine binding page
 
 #define IDC_SERVICE_ACCOUNTS          1057
 #define IDC_SERVICE_GAME_ID           1024
@@ -20,8 +20,8 @@
 #define IDC_SERVICE_PASSWORD_NEW      1060
 #define IDC_SERVICE_PASSWORD_CONFIRM  1061
 #define IDC_SERVICE_PASSWORD_MODIFY   1183
-#define IDC_SERVICE_PROMPT_EDIT       4201
-#define IDC_SERVICE_PROMPT_LABEL      4202
+#define IDC_SERVICE_PROMPT_EDIT       1091
+#define IDC_SERVICE_PROMPT_LABEL      1085
 
 // The longest signature, in characters.
 #define SERVICE_UNDER_WRITE_CHARS     31
