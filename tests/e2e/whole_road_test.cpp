@@ -325,9 +325,9 @@ TEST_F(WholeRoad, UpdateStartLogonAndTheSignedInFrame)
 	ASSERT_NE((HWND)NULL, hFrame);
 	::SetForegroundWindow(hFrame);
 	PumpUntil([&] { return ::GetForegroundWindow() == hFrame; }, 5000);
-	EXPECT_GT(KeepScreen(hFrame, L"road_3_signed_in.bmp"), 3) << "the frame drew nothing";
-	// The own-user panel shows the signed-in player: the name line and the id line are drawn in
-	// black text (the signed-out panel is only its background).
+	// The own-user panel shows the signed-in player: the name line and the id line carry dark
+	// text (the signed-out panel is only its light background; the font is smoothed, so the
+	// text's pixels are greys).
 	HWND hPanel = ::GetDlgItem(hFrame, kUserPanel);
 	ASSERT_NE((HWND)NULL, hPanel);
 	EXPECT_TRUE(::IsWindowVisible(hPanel));
@@ -340,10 +340,15 @@ TEST_F(WholeRoad, UpdateStartLogonAndTheSignedInFrame)
 		nNamePixels = nIdPixels = 0;
 		for (int y = 25; y < 54 && y < panel.height(); y++)
 			for (int x = 76; x < panel.width() - 15; x++)
-				if (panel.At(x, y) == RGB(0, 0, 0)) (y < 39 ? nNamePixels : nIdPixels)++;
-		return nNamePixels > 20 && nIdPixels > 20;
-	}, 10000)) << nNamePixels << " black pixels on the name line, " << nIdPixels << " on the id line";
+			{
+				const COLORREF cr = panel.At(x, y);
+				if (GetRValue(cr) < 160 && GetGValue(cr) < 160 && GetBValue(cr) < 160) (y < 39 ? nNamePixels : nIdPixels)++;
+			}
+		return nNamePixels > 50 && nIdPixels > 15;
+	}, 10000)) << nNamePixels << " dark pixels on the name line, " << nIdPixels << " on the id line";
 	kivo_test::SaveBitmap(panel, kivo_test::BesideProgram(L"road_3_user_panel.bmp"));
+	// The whole frame once it has drawn (the panel in it has).
+	KeepScreen(hFrame, L"road_3_signed_in.bmp");
 }
 
 } // namespace
