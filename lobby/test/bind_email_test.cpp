@@ -14,6 +14,7 @@
 #include <sstream>
 
 using mission_test::WorkFile;
+using mission_test::ReadFile;
 using commons_test::ClickAndWait;
 using commons_test::WindowText;
 
@@ -29,14 +30,6 @@ const WCHAR CODE_SENT[] = L"验证码已发送到您的邮箱，请查收！";
 bool Pump(const std::function<bool()>& condition, DWORD dwTimeOut = 5000)
 {
 	return commons_test::PumpUntil(condition, dwTimeOut);
-}
-
-std::string ReadFile(const std::wstring& path)
-{
-	std::ifstream in(path.c_str(), std::ios::binary);
-	std::ostringstream s;
-	s << in.rdbuf();
-	return s.str();
 }
 
 WORD Port(LPCWSTR pszName)

@@ -33,6 +33,8 @@
 #include <vector>
 
 using mission_test::WorkFile;
+using mission_test::Utf8;
+using mission_test::Digest;
 
 namespace {
 
@@ -45,21 +47,6 @@ const WCHAR EMAIL_CODE[] = L"482913";
 const DWORD CARD_SEED = 0x2468ACE1;
 const WCHAR IDENTITY[] = L"11010519491231002X";
 const WCHAR REFUSED[] = L"帐号不存在或者密码输入有误，请查证后再次尝试登录！";
-
-std::string Utf8(const std::wstring& text)
-{
-	int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), NULL, 0, NULL, NULL);
-	std::string s(size_t(n), '\0');
-	WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), &s[0], n, NULL, NULL);
-	return s;
-}
-
-std::wstring Digest(LPCWSTR pszPassword)
-{
-	WCHAR szDigest[LEN_MD5];
-	CQXEncrypt::MD5Encrypt(pszPassword, szDigest);
-	return szDigest;
-}
 
 WORD Port() { return WORD(GetPrivateProfileIntW(L"Ports", L"Logon", 0, WorkFile(L"logondlg_peers\\ports.ini").c_str())); }
 

@@ -16,6 +16,10 @@
 #include <wincrypt.h>
 
 using mission_test::WorkFile;
+using mission_test::Utf8;
+using mission_test::Wide;
+using mission_test::Digest;
+using mission_test::ReadFile;
 
 namespace {
 
@@ -34,37 +38,6 @@ const char NOT_FOUND[] = "帐号不存在或者密码输入有误，请查证后
 const WCHAR CONNECTION_LOST[] = L"尝试了所有的服务器都无法成功连接服务器，请留意网站维护公告或稍后再重试！";
 const WCHAR ALL_SERVERS_FAILED[] = L"尝试了所有的服务器都无法成功连接服务器，请留意网站维护公告！";
 const WCHAR UPDATE_ADVISED[] = L"游戏大厅已升级，您现在的版本还能继续使用，建议您立即下载更新！";
-
-std::string Utf8(const std::wstring& text)
-{
-	int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), NULL, 0, NULL, NULL);
-	std::string s(size_t(n), '\0');
-	WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), &s[0], n, NULL, NULL);
-	return s;
-}
-
-std::wstring Wide(const std::string& text)
-{
-	int n = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), int(text.size()), NULL, 0);
-	std::wstring s(size_t(n), L'\0');
-	MultiByteToWideChar(CP_UTF8, 0, text.c_str(), int(text.size()), &s[0], n);
-	return s;
-}
-
-std::wstring Digest(LPCWSTR pszPassword)
-{
-	WCHAR szDigest[LEN_MD5];
-	CQXEncrypt::MD5Encrypt(pszPassword, szDigest);
-	return szDigest;
-}
-
-std::string ReadFile(const std::wstring& path)
-{
-	std::ifstream in(path.c_str(), std::ios::binary);
-	std::ostringstream s;
-	s << in.rdbuf();
-	return s.str();
-}
 
 WORD Port(LPCWSTR pszName)
 {

@@ -19,6 +19,9 @@
 #include <sstream>
 
 using mission_test::WorkFile;
+using mission_test::Utf8;
+using mission_test::Digest;
+using mission_test::ReadFile;
 using commons_test::PumpUntil;
 using commons_test::WindowText;
 
@@ -47,29 +50,6 @@ const WCHAR NAME_TAKEN[] = L"该用户名已被注册，请换一个再试！";
 const WCHAR CODE_SENT[] = L"验证码已发送到您的手机，请注意查收！";
 const WCHAR CODE_NO_PHONE[] = L"该手机号码无法接收验证码！";
 const WCHAR BAD_CODE[] = L"手机验证码错误，请重新获取！";
-
-std::string Utf8(const std::wstring& text)
-{
-	int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), NULL, 0, NULL, NULL);
-	std::string s(size_t(n), '\0');
-	WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), &s[0], n, NULL, NULL);
-	return s;
-}
-
-std::wstring Digest(LPCWSTR pszPassword)
-{
-	WCHAR szDigest[LEN_MD5];
-	CQXEncrypt::MD5Encrypt(pszPassword, szDigest);
-	return szDigest;
-}
-
-std::string ReadFile(const std::wstring& path)
-{
-	std::ifstream in(path.c_str(), std::ios::binary);
-	std::ostringstream s;
-	s << in.rdbuf();
-	return s.str();
-}
 
 WORD Port(LPCWSTR pszName)
 {

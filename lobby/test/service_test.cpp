@@ -20,6 +20,9 @@
 #include <sstream>
 
 using mission_test::WorkFile;
+using mission_test::Utf8;
+using mission_test::Digest;
+using mission_test::ReadFile;
 
 namespace {
 
@@ -31,29 +34,6 @@ const WCHAR NEW_PASSWORD[] = L"dagou36zhang";
 const char TOKEN[] = "TOKEN-5E1F";
 const WCHAR SUCCESS_TEXT[] = L"操作成功！";
 const WCHAR WRONG_TEXT[] = L"帐号或密码错误！";
-
-std::string Utf8(const std::wstring& text)
-{
-	int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), NULL, 0, NULL, NULL);
-	std::string s(size_t(n), '\0');
-	WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), &s[0], n, NULL, NULL);
-	return s;
-}
-
-std::wstring Digest(LPCWSTR pszPassword)
-{
-	WCHAR szDigest[LEN_MD5];
-	CQXEncrypt::MD5Encrypt(pszPassword, szDigest);
-	return szDigest;
-}
-
-std::string ReadFile(const std::wstring& path)
-{
-	std::ifstream in(path.c_str(), std::ios::binary);
-	std::ostringstream s;
-	s << in.rdbuf();
-	return s.str();
-}
 
 WORD Port(LPCWSTR pszName)
 {

@@ -23,6 +23,9 @@
 
 using commons_test::PumpUntil;
 using mission_test::WorkFile;
+using mission_test::Utf8;
+using mission_test::Digest;
+using mission_test::ReadFile;
 
 namespace {
 
@@ -34,29 +37,6 @@ const LPCWSTR PASSWORD = L"vault6688";
 // Long enough for every answer on a busy machine; the silent-server cases set their own.
 const UINT ANSWER_ELAPSE = 20000;
 const DWORD WAIT = 15000;
-
-std::string Utf8(const std::wstring& text)
-{
-	int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), NULL, 0, NULL, NULL);
-	std::string out(size_t(n > 0 ? n : 0), '\0');
-	if (n > 0) WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), &out[0], n, NULL, NULL);
-	return out;
-}
-
-std::wstring Digest(LPCWSTR pszPassword)
-{
-	WCHAR szMD5[LEN_MD5] = L"";
-	CQXEncrypt::MD5Encrypt(pszPassword, szMD5);
-	return szMD5;
-}
-
-std::string ReadFile(const std::wstring& path)
-{
-	std::ifstream in(path.c_str(), std::ios::binary);
-	std::stringstream s;
-	s << in.rdbuf();
-	return s.str();
-}
 
 // The account store the scripted server reads for every request.
 struct StoreUser

@@ -8,7 +8,9 @@
 #include <ParameterGlobal.h>
 #include <QXEncrypt.h>
 #include <QXService.h>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 #include <MessagePump.h>
@@ -29,6 +31,39 @@ inline WORD PeerPort(LPCWSTR pszName)
 }
 
 inline std::wstring Text(unsigned n) { return std::to_wstring(n); }
+
+inline std::string Utf8(const std::wstring& text)
+{
+	int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), NULL, 0, NULL, NULL);
+	std::string s(size_t(n > 0 ? n : 0), '\0');
+	if (n > 0) WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), &s[0], n, NULL, NULL);
+	return s;
+}
+
+inline std::wstring Wide(const std::string& text)
+{
+	int n = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), int(text.size()), NULL, 0);
+	std::wstring s(size_t(n > 0 ? n : 0), L'\0');
+	if (n > 0) MultiByteToWideChar(CP_UTF8, 0, text.c_str(), int(text.size()), &s[0], n);
+	return s;
+}
+
+// The digest form of a password, as the requests carry it.
+inline std::wstring Digest(LPCWSTR pszPassword)
+{
+	WCHAR szDigest[LEN_MD5] = L"";
+	CQXEncrypt::MD5Encrypt(pszPassword, szDigest);
+	return szDigest;
+}
+
+// A whole file's bytes (empty when it cannot be read).
+inline std::string ReadFile(const std::wstring& path)
+{
+	std::ifstream in(path.c_str(), std::ios::binary);
+	std::ostringstream s;
+	s << in.rdbuf();
+	return s.str();
+}
 
 inline DWORD Loopback() { return inet_addr("127.0.0.1"); }
 
@@ -104,7 +139,7 @@ inline std::vector<std::wstring> TraceLines()
 	std::string Bytes;
 	char szBuffer[65536];
 	DWORD dwRead = 0;
-	while (ReadFile(hFile, szBuffer, sizeof(szBuffer), &dwRead, NULL) && dwRead > 0) Bytes.append(szBuffer, dwRead);
+	while (::ReadFile(hFile, szBuffer, sizeof(szBuffer), &dwRead, NULL) && dwRead > 0) Bytes.append(szBuffer, dwRead);
 	CloseHandle(hFile);
 	int nChars = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, Bytes.data(), int(Bytes.size()), NULL, 0);
 	if (nChars <= 0) return Lines;
