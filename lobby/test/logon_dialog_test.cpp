@@ -424,20 +424,30 @@ protected:
 
 	// The accounts combo's edit, and typing a name into it after emptying it.
 	static HWND ComboEdit(CComboBox& Combo) { return ::GetWindow(Combo.GetSafeHwnd(), GW_CHILD); }
+	// Typing into one of the dialog's edits: the dialog in the foreground, the edit clicked and
+	// emptied, the text typed. A window of another program that takes the foreground meanwhile
+	// (the tests share one display) gets the keys instead, so the typing is tried again.
+	static bool TypeIntoEdit(CTestDlgLogon& Dialog, HWND hEdit, const std::wstring& strText)
+	{
+		for (int nTry = 0; nTry < 3; nTry++)
+		{
+			::SetForegroundWindow(Dialog.GetSafeHwnd());
+			PumpUntil([&] { return ::GetForegroundWindow() == Dialog.GetSafeHwnd(); }, 2000);
+			if (!ClickOn(hEdit)) continue;
+			ClearFocusedEdit();
+			if (TypeInto(hEdit, strText, strText)) return true;
+		}
+		return false;
+	}
 	void TypeAccount(CTestDlgLogon& Dialog, const std::wstring& strAccount)
 	{
 		HWND hEdit = ComboEdit(Dialog.m_cbAccounts);
 		ASSERT_NE((HWND)NULL, hEdit);
-		ASSERT_TRUE(ClickOn(hEdit));
-		ClearFocusedEdit();
-		ASSERT_TRUE(TypeInto(hEdit, strAccount, strAccount));
+		ASSERT_TRUE(TypeIntoEdit(Dialog, hEdit, strAccount));
 	}
 	void TypePassword(CTestDlgLogon& Dialog, const std::wstring& strPassword)
 	{
-		CEdit& Edit = Dialog.m_PasswordControl.GetPasswordEdit();
-		ASSERT_TRUE(ClickOn(Edit));
-		ClearFocusedEdit();
-		ASSERT_TRUE(TypeInto(Edit.GetSafeHwnd(), strPassword, strPassword));
+		ASSERT_TRUE(TypeIntoEdit(Dialog, Dialog.m_PasswordControl.GetPasswordEdit().GetSafeHwnd(), strPassword));
 	}
 	// The logon button clicked; waits until the logon finished or the dialog is usable again.
 	bool ClickLogon(CTestDlgLogon& Dialog)
