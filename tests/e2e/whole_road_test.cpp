@@ -159,25 +159,41 @@ HWND PasswordEdit(HWND hControl)
 	return hEdit != NULL ? hEdit : hControl;
 }
 
-// The number of distinct colours in a picture (up to 16), so that a blank capture does not
-// pass for a step.
-int ColoursIn(const DibTarget& picture)
+// What a capture shows (below its top quarter: the system's tray window lies over the screen's
+// top-left corner): how many distinct colours (up to 16) and which share of the samples is pure
+// black, the colour of a window part that has not drawn yet.
+struct Drawn
 {
+	int nColours = 0;
+	int nBlackPercent = 100;
+	unsigned long long nChecksum = 0;   // of the samples, to see the picture settle
+};
+
+Drawn DrawnIn(const DibTarget& picture)
+{
+	Drawn d;
 	std::vector<COLORREF> seen;
-	for (int y = 0; y < picture.height() && seen.size() < 16; y += 5)
-		for (int x = 0; x < picture.width() && seen.size() < 16; x += 5)
+	int nSamples = 0, nBlack = 0;
+	for (int y = picture.height() / 4; y < picture.height(); y += 5)
+		for (int x = 0; x < picture.width(); x += 5)
 		{
-			COLORREF cr = picture.At(x, y);
+			const COLORREF cr = picture.At(x, y);
+			nSamples++;
+			if (cr == RGB(0, 0, 0)) nBlack++;
+			d.nChecksum = d.nChecksum * 1000003ull + cr;
 			bool bKnown = false;
 			for (COLORREF k : seen) bKnown = bKnown || k == cr;
-			if (!bKnown) seen.push_back(cr);
+			if (!bKnown && seen.size() < 16) seen.push_back(cr);
 		}
-	return int(seen.size());
+	d.nColours = int(seen.size());
+	d.nBlackPercent = nSamples > 0 ? nBlack * 100 / nSamples : 100;
+	return d;
 }
 
-// The screen under a window (or the whole screen) once it shows more than a few colours
-// (waiting up to ten seconds for the window to paint), kept as a picture beside the program;
-// its number of colours.
+// The screen under a window (or the whole screen) once it has drawn (more than a few colours,
+// under a tenth of it black, and the same in two captures in a row; waiting up to fifteen
+// seconds, since another process paints it), kept as a picture beside the program; its number
+// of colours, 0 when it never drew.
 int KeepScreen(HWND hWnd, LPCWSTR pszName)
 {
 	RECT rc = { 0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN) };
@@ -188,13 +204,15 @@ int KeepScreen(HWND hWnd, LPCWSTR pszName)
 		::IntersectRect(&rc, &rc, &rcWindow);
 	}
 	DibTarget picture(rc.right - rc.left, rc.bottom - rc.top);
-	int nColours = 0;
-	PumpUntil([&] {
+	Drawn d, last;
+	const bool bDrawn = PumpUntil([&] {
 		kivo_test::CaptureScreen(rc, picture);
-		return (nColours = ColoursIn(picture)) > 3;
-	}, 10000);
+		last = d;
+		d = DrawnIn(picture);
+		return d.nColours > 3 && d.nBlackPercent < 10 && d.nChecksum == last.nChecksum;
+	}, 15000);
 	kivo_test::SaveBitmap(picture, kivo_test::BesideProgram(pszName));
-	return nColours;
+	return bDrawn ? d.nColours : 0;
 }
 
 bool ByHand()
@@ -348,7 +366,7 @@ TEST_F(WholeRoad, UpdateStartLogonAndTheSignedInFrame)
 	}, 10000)) << nNamePixels << " dark pixels on the name line, " << nIdPixels << " on the id line";
 	kivo_test::SaveBitmap(panel, kivo_test::BesideProgram(L"road_3_user_panel.bmp"));
 	// The whole frame once it has drawn (the panel in it has).
-	KeepScreen(hFrame, L"road_3_signed_in.bmp");
+	EXPECT_GT(KeepScreen(hFrame, L"road_3_signed_in.bmp"), 3) << "the frame drew nothing";
 }
 
 } // namespace
