@@ -3,7 +3,8 @@
 # whole road of a player. The launcher Vorlo.exe brings a fresh installation up to date from a
 # local update server (nginx on 127.0.0.1 serving this build as its update tree) and starts the
 # lobby it installed; the player signs in with the demo account on the scripted lobby server
-# (127.0.0.1), typed into the real logon dialog; the lobby shows its signed-in main frame.
+# (127.0.0.1), typed into the real logon dialog; the lobby shows its signed-in main frame and the
+# server's game list, and a game opened in the list shows its rooms.
 #   scripts/run.sh             the logon is typed automatically
 #   scripts/run.sh --by-hand   the logon waits (up to ten minutes) for you to sign in with
 #                              account "demo", password "demo123"
@@ -50,12 +51,12 @@ echo
 echo "What the scripted lobby server received and sent ($tests/e2e_peers/server/packets.log):"
 sed 's/^/  /' "$tests/e2e_peers/server/packets.log" 2>/dev/null
 echo
-for shot in road_1_update road_2_logon road_2_logon_typed road_3_signed_in road_3_user_panel; do
+for shot in road_1_update road_2_logon road_2_logon_typed road_3_signed_in road_3_user_panel road_4_game_list; do
   [ -f "$tests/$shot.bmp" ] && echo "run: screenshot $tests/$shot.bmp"
 done
 if [ "$status" = 0 ]; then
-  echo "run: the installation was brought up to date, the lobby started, the demo player signed in"
-  echo "     and the lobby's main frame shows the signed-in player."
+  echo "run: the installation was brought up to date, the lobby started, the demo player signed in,"
+  echo "     the lobby's main frame shows the signed-in player and the game list with a game's rooms."
 else
   echo "run: the road did not finish; the scenario's report ($build/road.log):"
   sed 's/^/  /' "$build/road.log"

@@ -8,7 +8,8 @@ The suite as this build installs it (cmake --install of the build folder, KIVO_B
 parent of TESTS_DIR) becomes the update tree of an nginx on 127.0.0.1 (key Http in ports.ini),
 with the lobby's server list naming one server, "Demo", on the scripted lobby server (key Logon)
 and ClientConnection.ini pointing the launcher at the tree. The lobby server's account store
-holds the demo account of the main job (account "demo", password "demo123"). Everything lives
+holds the demo account of the main job (account "demo", password "demo123") and a small game list
+(one type, two games, two rooms of the first). Everything lives
 in TESTS_DIR/e2e_peers: content/ (the installation), www/tree/ (the update tree), server/
 (store and packets.log), nginx/. Ports from 127.0.0.1:18450-18459.
 """
@@ -38,6 +39,22 @@ def demo_store():
             "gender": 1, "moor": 1, "underwrite": "欢迎来到游戏中心", "bind_email": 1,
         }],
         "close_delay": 0, "finish_value": 0,
+        # The games the lobby lists after the logon, and the rooms of the first when asked.
+        "game_list": {
+            "types": [{"id": 1, "sort": 1, "name": "棋牌游戏"}],
+            "kinds": [
+                {"id": 10, "type": 1, "sort": 1, "game": 10, "online": 12, "full": 500,
+                 "name": "中国象棋", "process": "Chess.exe"},
+                {"id": 11, "type": 1, "sort": 2, "game": 11, "online": 30, "full": 500,
+                 "name": "斗地主", "process": "Land.exe"},
+            ],
+            "rooms": {"10": {"servers": [
+                {"id": 100, "kind": 10, "sort": 1, "port": 19999, "online": 5, "full": 100,
+                 "addr": "127.0.0.1", "name": "新手房"},
+                {"id": 101, "kind": 10, "sort": 2, "port": 19998, "online": 7, "full": 100,
+                 "addr": "127.0.0.1", "name": "高手房"},
+            ]}},
+        },
     }
 
 

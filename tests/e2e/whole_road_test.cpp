@@ -1,8 +1,9 @@
 // The whole road of a player, with real programs and servers: a fresh installation holding only
 // the launcher is brought up to date by Vorlo.exe from the update server (nginx), the launcher
 // starts the lobby it installed, the player types the demo account and password into the real
-// logon dialog, the lobby signs in on the scripted lobby server, and the main frame shows the
-// signed-in player. A screenshot of each step is kept beside the test program.
+// logon dialog, the lobby signs in on the scripted lobby server, the main frame shows the
+// signed-in player and the server's game list, and a game opened there shows its rooms. A
+// screenshot of each step is kept beside the test program.
 //
 // KIVO_ROAD_BY_HAND=1 (the main job's hand mode) leaves the logon to a person at the display and
 // waits up to ten minutes for it.
@@ -26,8 +27,11 @@ using kivo_test::PumpUntil;
 const int kAccountsField = 1057;
 const int kPasswordField = 1059;
 const WCHAR kLobbyClass[] = L"KivoLobby";
-// The main frame's own-user panel (its child window id).
+// The main frame's own-user panel and game tree (their child window ids), and the tree's row
+// height.
 const int kUserPanel = 311;
+const int kGameTree = 300;
+const int kTreeRowHeight = 26;
 
 std::wstring ProgramFolder()
 {
@@ -215,6 +219,28 @@ int KeepScreen(HWND hWnd, LPCWSTR pszName)
 	return bDrawn ? d.nColours : 0;
 }
 
+// The rows of the game tree that carry text (dark pixels), as the screen shows them.
+int TreeRowsWithText(HWND hTree)
+{
+	RECT rc;
+	::GetWindowRect(hTree, &rc);
+	DibTarget picture(rc.right - rc.left, rc.bottom - rc.top);
+	kivo_test::CaptureScreen(rc, picture);
+	int nRows = 0;
+	for (int nTop = 0; nTop + kTreeRowHeight <= picture.height(); nTop += kTreeRowHeight)
+	{
+		int nDark = 0;
+		for (int y = nTop + 1; y < nTop + kTreeRowHeight; y++)
+			for (int x = 0; x < picture.width(); x++)
+			{
+				const COLORREF cr = picture.At(x, y);
+				if (GetRValue(cr) < 120 && GetGValue(cr) < 120 && GetBValue(cr) < 120) nDark++;
+			}
+		if (nDark > 10) nRows++;
+	}
+	return nRows;
+}
+
 bool ByHand()
 {
 	WCHAR szValue[8] = L"";
@@ -367,6 +393,26 @@ TEST_F(WholeRoad, UpdateStartLogonAndTheSignedInFrame)
 	kivo_test::SaveBitmap(panel, kivo_test::BesideProgram(L"road_3_user_panel.bmp"));
 	// The whole frame once it has drawn (the panel in it has).
 	EXPECT_GT(KeepScreen(hFrame, L"road_3_signed_in.bmp"), 3) << "the frame drew nothing";
+
+	// The game list came with the logon and the tree shows it: the root, the type and its two
+	// games at least.
+	EXPECT_NE(std::string::npos, ServerLog().find("gamelist sent list types=1 kinds=2"));
+	HWND hTree = ::GetDlgItem(hFrame, kGameTree);
+	ASSERT_NE((HWND)NULL, hTree);
+	int nRows = 0;
+	EXPECT_TRUE(PumpUntil([&] { return (nRows = TreeRowsWithText(hTree)) >= 4; }, 10000)) << nRows << " rows";
+	// Every entry expanded from the keyboard (Home, then "*" and Down in turn): a game expanded
+	// asks for its rooms, and the rooms that arrive are added below it.
+	kivo_test::Click(CentreOf(hTree));
+	kivo_test::PressKey(VK_HOME);
+	for (int i = 0; i < 8; i++)
+		kivo_test::SendKeys({ VK_MULTIPLY, VK_DOWN });
+	EXPECT_TRUE(PumpUntil([&] { return ServerLog().find("gamelist request servers kinds=10") != std::string::npos; }, 10000))
+		<< "no request for the rooms of the first game; the server saw:\n" << ServerLog();
+	const int nBefore = nRows;
+	EXPECT_TRUE(PumpUntil([&] { return (nRows = TreeRowsWithText(hTree)) >= nBefore + 2; }, 10000))
+		<< nRows << " rows after the rooms, " << nBefore << " before";
+	KeepScreen(hTree, L"road_4_game_list.bmp");
 }
 
 } // namespace
