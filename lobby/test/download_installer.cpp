@@ -25,9 +25,16 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int)
 		::MoveFileExW(strTemp.c_str(), (strPath + L".ran").c_str(), MOVEFILE_REPLACE_EXISTING);
 	}
 
+	// Waits for the folder's names to change until "hold" is gone (30 s at most).
 	const std::wstring strHold = strFolder + L"hold";
+	HANDLE hChange = ::FindFirstChangeNotificationW(strFolder.c_str(), FALSE, FILE_NOTIFY_CHANGE_FILE_NAME);
 	const DWORD dwStart = ::GetTickCount();
-	while (::GetFileAttributesW(strHold.c_str()) != INVALID_FILE_ATTRIBUTES && ::GetTickCount() - dwStart < 30000)
-		::Sleep(20);
+	while (hChange != INVALID_HANDLE_VALUE && ::GetFileAttributesW(strHold.c_str()) != INVALID_FILE_ATTRIBUTES)
+	{
+		const DWORD dwElapsed = ::GetTickCount() - dwStart;
+		if (dwElapsed >= 30000 || ::WaitForSingleObject(hChange, 30000 - dwElapsed) != WAIT_OBJECT_0) break;
+		::FindNextChangeNotification(hChange);
+	}
+	if (hChange != INVALID_HANDLE_VALUE) ::FindCloseChangeNotification(hChange);
 	return 7;
 }

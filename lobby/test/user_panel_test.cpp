@@ -358,11 +358,13 @@ TEST_F(UserPanel, CopyPutsTheGameIDOnTheClipboardAndTheButtonTextComesBack)
 TEST_F(UserPanel, CopyWhileTheClipboardIsHeldFailsWithItsMessage)
 {
 	SignIn();
-	// Another thread holds the clipboard open until told.
+	// Another thread holds the clipboard open until the release event is set (10 s at most).
 	std::atomic<int> nState(0);
+	HANDLE hRelease = ::CreateEventW(NULL, TRUE, FALSE, NULL);
+	ASSERT_NE((HANDLE)NULL, hRelease);
 	std::thread Holder([&] {
 		if (::OpenClipboard(NULL)) nState = 1; else nState = 2;
-		while (nState == 1) ::Sleep(10);
+		if (nState == 1) ::WaitForSingleObject(hRelease, 10000);
 		::CloseClipboard();
 	});
 	ASSERT_TRUE(PumpUntil([&] { return nState != 0; }, 3000));
@@ -370,8 +372,9 @@ TEST_F(UserPanel, CopyWhileTheClipboardIsHeldFailsWithItsMessage)
 	const bool bClicked = ClickItem(105);
 	const bool bAnswered = PumpUntil([&] { return !m_Panel.m_Messages.empty(); }, 3000);
 	const std::wstring strText = ItemText(105);
-	nState = 3;
+	::SetEvent(hRelease);
 	Holder.join();
+	::CloseHandle(hRelease);
 	ASSERT_TRUE(bClicked);
 	ASSERT_TRUE(bAnswered);
 	EXPECT_EQ(L"复制失败", strText);
