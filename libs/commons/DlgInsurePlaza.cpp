@@ -16,6 +16,18 @@
 
 namespace {
 
+// The bank summary from the lobby's or a room's answer (the two records hold the same fields).
+template <typename TInsureInfo>
+void TakeInsureInfo(tagInsureSummary& Summary, const TInsureInfo& Info)
+{
+	Summary.wKeptWord[0] = Info.wKeptWord1;
+	Summary.wKeptWord[1] = Info.wKeptWord2;
+	Summary.wKeptWord[2] = Info.wKeptWord3;
+	Summary.lCarriedScore = Info.lCarried;
+	Summary.lBankScore = Info.lInsure;
+	Summary.lTransferMinimum = Info.lTransferMinimum;
+}
+
 // Message box types and count-downs of the reports.
 const UINT TYPE_ERROR = MB_ICONERROR;           // 16
 const UINT TYPE_INFORMATION = MB_ICONINFORMATION;   // 64
@@ -520,12 +532,7 @@ bool CDlgInsurePlaza::HandleLobbyAnswer(WORD wSubCmdID, const BYTE* pcbData, WOR
 		if (wDataSize < sizeof(CMD_GP_UserInsureInfo)) return false;
 		CMD_GP_UserInsureInfo Info;
 		memcpy(&Info, pcbData, sizeof(Info));
-		m_UserInsureInfo.wKeptWord[0] = Info.wKeptWord1;
-		m_UserInsureInfo.wKeptWord[1] = Info.wKeptWord2;
-		m_UserInsureInfo.wKeptWord[2] = Info.wKeptWord3;
-		m_UserInsureInfo.lCarriedScore = Info.lCarried;
-		m_UserInsureInfo.lBankScore = Info.lInsure;
-		m_UserInsureInfo.lTransferMinimum = Info.lTransferMinimum;
+		TakeInsureInfo(m_UserInsureInfo, Info);
 		ConcludeRequest();
 		TellLobbyScore(Info.lCarried, Info.lInsure);
 		if (m_pDlgInsureSave != NULL && m_pDlgInsureSave->GetSafeHwnd() != NULL)
@@ -796,12 +803,7 @@ bool CDlgInsurePlaza::OnServerInsureMessage(WORD wMainCmdID, WORD wSubCmdID, VOI
 		if (wDataSize < sizeof(CMD_GR_UserInsureInfo)) return false;
 		CMD_GR_UserInsureInfo Info;
 		memcpy(&Info, pcbData, sizeof(Info));
-		m_UserInsureInfo.wKeptWord[0] = Info.wKeptWord1;
-		m_UserInsureInfo.wKeptWord[1] = Info.wKeptWord2;
-		m_UserInsureInfo.wKeptWord[2] = Info.wKeptWord3;
-		m_UserInsureInfo.lCarriedScore = Info.lCarried;
-		m_UserInsureInfo.lBankScore = Info.lInsure;
-		m_UserInsureInfo.lTransferMinimum = Info.lTransferMinimum;
+		TakeInsureInfo(m_UserInsureInfo, Info);
 		if (m_pDlgInsureSave != NULL && m_pDlgInsureSave->GetSafeHwnd() != NULL)
 		{
 			m_pDlgInsureSave->ResetControl();

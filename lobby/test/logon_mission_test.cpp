@@ -16,6 +16,7 @@
 #include <wincrypt.h>
 
 using mission_test::WorkFile;
+using mission_test::LoggedPacket;
 using mission_test::Utf8;
 using mission_test::Wide;
 using mission_test::Digest;
@@ -206,15 +207,6 @@ CStandInLogon::~CStandInLogon()
 	m_pHost->m_bLogonDeleted = true;
 }
 
-// One line of the server's packet log: "PORT CONN recv main=M sub=S size=N".
-struct LoggedPacket
-{
-	int nPort;
-	int nConnection;
-	std::string strWay;
-	int nMain, nSub, nSize;
-};
-
 // Every value below a registry key and its sub keys, name and bytes.
 void CollectValues(HKEY hKey, std::vector<std::pair<std::wstring, std::string>>& Values)
 {
@@ -320,21 +312,7 @@ protected:
 
 	std::vector<LoggedPacket> Packets() const
 	{
-		std::vector<LoggedPacket> Packets;
-		std::string text = ReadFile(PacketLogPath());
-		std::istringstream in(text.size() > m_nLogMark ? text.substr(m_nLogMark) : std::string());
-		std::string line;
-		while (std::getline(in, line))
-		{
-			LoggedPacket p = {};
-			char szWay[8] = "";
-			if (sscanf(line.c_str(), "%d %d %7s main=%d sub=%d size=%d", &p.nPort, &p.nConnection, szWay, &p.nMain, &p.nSub, &p.nSize) == 6)
-			{
-				p.strWay = szWay;
-				Packets.push_back(p);
-			}
-		}
-		return Packets;
+		return mission_test::LoggedPackets(PacketLogPath(), m_nLogMark);
 	}
 
 	std::vector<LoggedPacket> Received(int nSub) const

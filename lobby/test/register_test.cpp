@@ -19,6 +19,7 @@
 #include <sstream>
 
 using mission_test::WorkFile;
+using mission_test::LoggedPacket;
 using mission_test::Utf8;
 using mission_test::Digest;
 using mission_test::ReadFile;
@@ -217,15 +218,6 @@ CRecordingRegister::~CRecordingRegister()
 	m_pHost->m_bRegisterDeleted = true;
 }
 
-// One line of the server's packet log: "PORT CONN recv main=M sub=S size=N".
-struct LoggedPacket
-{
-	int nPort;
-	int nConnection;
-	std::string strWay;
-	int nMain, nSub, nSize;
-};
-
 // A real click at one of two points in turn: two clicks at one point soon after each other
 // would make a double click.
 bool ClickControl(HWND hControl)
@@ -388,21 +380,7 @@ protected:
 
 	std::vector<LoggedPacket> Packets() const
 	{
-		std::vector<LoggedPacket> Packets;
-		std::string text = ReadFile(PacketLogPath());
-		std::istringstream in(text.size() > m_nLogMark ? text.substr(m_nLogMark) : std::string());
-		std::string line;
-		while (std::getline(in, line))
-		{
-			LoggedPacket p = {};
-			char szWay[8] = "";
-			if (sscanf(line.c_str(), "%d %d %7s main=%d sub=%d size=%d", &p.nPort, &p.nConnection, szWay, &p.nMain, &p.nSub, &p.nSize) == 6)
-			{
-				p.strWay = szWay;
-				Packets.push_back(p);
-			}
-		}
-		return Packets;
+		return mission_test::LoggedPackets(PacketLogPath(), m_nLogMark);
 	}
 
 	std::vector<LoggedPacket> Received(int nSub) const

@@ -20,6 +20,7 @@
 #include <sstream>
 
 using mission_test::WorkFile;
+using mission_test::LoggedPacket;
 using mission_test::Utf8;
 using mission_test::Digest;
 using mission_test::ReadFile;
@@ -142,15 +143,6 @@ protected:
 	}
 };
 
-// One line of the server's packet log: "PORT CONN recv main=M sub=S size=N".
-struct LoggedPacket
-{
-	int nPort;
-	int nConnection;
-	std::string strWay;
-	int nMain, nSub, nSize;
-};
-
 // The centre as a test can reach into it.
 class CTestDlgService : public CDlgService
 {
@@ -268,19 +260,8 @@ protected:
 	std::vector<LoggedPacket> Received(int nSub) const
 	{
 		std::vector<LoggedPacket> Found;
-		std::string text = ReadFile(PacketLogPath());
-		std::istringstream in(text.size() > m_nLogMark ? text.substr(m_nLogMark) : std::string());
-		std::string line;
-		while (std::getline(in, line))
-		{
-			LoggedPacket p = {};
-			char szWay[8] = "";
-			if (sscanf(line.c_str(), "%d %d %7s main=%d sub=%d size=%d", &p.nPort, &p.nConnection, szWay, &p.nMain, &p.nSub, &p.nSize) == 6)
-			{
-				p.strWay = szWay;
-				if (p.strWay == "recv" && p.nMain == GP_MAIN_USER_SERVICE && p.nSub == nSub) Found.push_back(p);
-			}
-		}
+		for (const LoggedPacket& p : mission_test::LoggedPackets(PacketLogPath(), m_nLogMark))
+			if (p.strWay == "recv" && p.nMain == GP_MAIN_USER_SERVICE && p.nSub == nSub) Found.push_back(p);
 		return Found;
 	}
 

@@ -23,6 +23,7 @@
 
 using commons_test::PumpUntil;
 using mission_test::WorkFile;
+using mission_test::LoggedPacket;
 using mission_test::Utf8;
 using mission_test::Digest;
 using mission_test::ReadFile;
@@ -103,14 +104,6 @@ WORD BankPort(LPCWSTR pszName)
 
 std::wstring StorePath() { return WorkFile(L"bank_peers\\server\\bank_store.json"); }
 std::wstring PacketLogPath() { return WorkFile(L"bank_peers\\server\\packets.log"); }
-
-// One line of the server's packet log: "PORT CONN recv main=M sub=S size=N".
-struct LoggedPacket
-{
-	int nConnection;
-	std::string strWay;   // recv, send
-	int nMain, nSub, nSize;
-};
 
 // A message the bank showed.
 struct Shown
@@ -251,22 +244,7 @@ protected:
 	// The packets logged since the test began.
 	std::vector<LoggedPacket> Packets() const
 	{
-		std::vector<LoggedPacket> Packets;
-		std::string text = ReadFile(PacketLogPath());
-		std::istringstream in(text.size() > m_nLogMark ? text.substr(m_nLogMark) : std::string());
-		std::string line;
-		while (std::getline(in, line))
-		{
-			LoggedPacket p = {};
-			char szWay[8] = "";
-			int nPort = 0;
-			if (sscanf(line.c_str(), "%d %d %7s main=%d sub=%d size=%d", &nPort, &p.nConnection, szWay, &p.nMain, &p.nSub, &p.nSize) == 6)
-			{
-				p.strWay = szWay;
-				Packets.push_back(p);
-			}
-		}
-		return Packets;
+		return mission_test::LoggedPackets(PacketLogPath(), m_nLogMark);
 	}
 
 	std::vector<LoggedPacket> Received(int nSub) const

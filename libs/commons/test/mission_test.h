@@ -8,6 +8,7 @@
 #include <ParameterGlobal.h>
 #include <QXEncrypt.h>
 #include <QXService.h>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -56,6 +57,15 @@ inline std::wstring Digest(LPCWSTR pszPassword)
 	return szDigest;
 }
 
+// One line of a scripted server's packet log: "PORT CONN recv main=M sub=S size=N" (or send).
+struct LoggedPacket
+{
+	int nPort;
+	int nConnection;
+	std::string strWay;   // recv, send
+	int nMain, nSub, nSize;
+};
+
 // A whole file's bytes (empty when it cannot be read).
 inline std::string ReadFile(const std::wstring& path)
 {
@@ -63,6 +73,27 @@ inline std::string ReadFile(const std::wstring& path)
 	std::ostringstream s;
 	s << in.rdbuf();
 	return s.str();
+}
+
+// The packet lines of a scripted server's log from byte nFrom on (what a test has caused since
+// it marked the log's length).
+inline std::vector<LoggedPacket> LoggedPackets(const std::wstring& path, size_t nFrom = 0)
+{
+	std::vector<LoggedPacket> Packets;
+	const std::string text = ReadFile(path);
+	std::istringstream in(text.size() > nFrom ? text.substr(nFrom) : std::string());
+	std::string line;
+	while (std::getline(in, line))
+	{
+		LoggedPacket p = {};
+		char szWay[8] = "";
+		if (sscanf(line.c_str(), "%d %d %7s main=%d sub=%d size=%d", &p.nPort, &p.nConnection, szWay, &p.nMain, &p.nSub, &p.nSize) == 6)
+		{
+			p.strWay = szWay;
+			Packets.push_back(p);
+		}
+	}
+	return Packets;
 }
 
 inline DWORD Loopback() { return inet_addr("127.0.0.1"); }
