@@ -698,7 +698,9 @@ TEST_F(LogonDialogTest, TheInputCheck)
 	::SetForegroundWindow(Dialog.GetSafeHwnd());
 	ASSERT_TRUE(ClickOn(Dialog.m_edEmail));
 	kivo_test::PressKey(VK_ESCAPE);
-	PumpUntil([] { return false; }, 300);
+	// Once the key has left the input queue, the dialog has handled it.
+	PumpUntil([] { return HIWORD(::GetQueueStatus(QS_INPUT)) == 0; }, 3000);
+	PumpUntil([] { return false; }, 0);
 	EXPECT_TRUE(::IsWindow(Dialog.GetSafeHwnd()) && Dialog.IsWindowVisible());
 }
 

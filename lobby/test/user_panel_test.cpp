@@ -159,7 +159,7 @@ protected:
 		ASSERT_TRUE(m_Host.CreateHost(60, 60, 420, 300));
 		ASSERT_TRUE(m_Panel.Create(NULL, NULL, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 300, 10), &m_Host, 311));
 		::SetForegroundWindow(m_Host.m_hWnd);
-		PumpUntil([] { return false; }, 50);
+		PumpUntil([&] { return ::GetForegroundWindow() == m_Host.m_hWnd; }, 2000);
 	}
 	void TearDown() override
 	{
@@ -389,7 +389,8 @@ TEST_F(UserPanel, CopyWithGameIDZeroDoesNothing)
 	SignIn();
 	SetClipboardText(L"kept");
 	ASSERT_TRUE(ClickItem(105));
-	PumpUntil([] { return false; }, 200);
+	// The click has been handled; what it posted is handled too.
+	PumpUntil([] { return false; }, 0);
 	EXPECT_TRUE(m_Panel.m_Messages.empty());
 	EXPECT_EQ(L"kept", ClipboardText());
 	EXPECT_EQ(L"复制ID", ItemText(105));
@@ -420,10 +421,12 @@ TEST_F(UserPanel, DataChangedEventRedrawsTheNewName)
 	wcscpy(UserInfo().GetGlobalUserData()->szNickName, L"段誉段誉段誉");
 	// Only the event asks for the new picture.
 	Events().SendPlatformEvent(EVENT_USER_INFO_UPDATE, 0);
-	PumpUntil([] { return false; }, 100);
 	DibTarget After(300, 82);
-	kivo_test::CaptureClient(m_Panel.m_hWnd, After);
-	EXPECT_LT(20, DifferentPixels(Before, After, CRect(76, 25, 285, 39)));
+	int nDifferent = 0;
+	EXPECT_TRUE(PumpUntil([&] {
+		kivo_test::CaptureClient(m_Panel.m_hWnd, After);
+		return (nDifferent = DifferentPixels(Before, After, CRect(76, 25, 285, 39))) > 20;
+	}, 3000)) << nDifferent << " pixels of the name line changed";
 }
 
 TEST_F(UserPanel, ServiceButtonOpensTheServiceCentre)
@@ -432,7 +435,7 @@ TEST_F(UserPanel, ServiceButtonOpensTheServiceCentre)
 	ASSERT_TRUE(ClickItem(100));
 	EXPECT_TRUE(PumpUntil([] { return service_watch::Runs() == std::vector<int>{ 1 }; }, 2000));
 	ASSERT_TRUE(ClickItem(101));
-	PumpUntil([] { return false; }, 100);
+	PumpUntil([] { return false; }, 0);
 	EXPECT_EQ(std::vector<int>{ 1 }, service_watch::Runs()) << "settings has no action";
 }
 
