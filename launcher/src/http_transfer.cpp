@@ -128,6 +128,11 @@ void InternetSession::Close()
     }
 }
 
+DownloadContext::DownloadContext(bool takeDigest)
+    : hasher(takeDigest ? Sha256Hasher() : Sha256Hasher(nullptr))
+{
+}
+
 int ProgressPermille(uint64_t done, uint64_t total)
 {
     if (total == 0)

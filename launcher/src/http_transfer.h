@@ -27,10 +27,12 @@ private:
 
 // One try of one file: the body goes into an open file and a running digest.
 struct DownloadContext {
+    // Without a digest the body is only written: the caller takes the digest of the closed
+    // file itself.
+    explicit DownloadContext(bool takeDigest = true);
+
     HANDLE file = INVALID_HANDLE_VALUE;
-    // The digest of the bytes written is taken on a thread of its own while the transfer
-    // goes on receiving and writing.
-    Sha256Pipe hasher;
+    Sha256Hasher hasher;                 // running digest of the bytes written; fed when valid
     uint64_t fileBytes = 0;              // bytes received in this try
     uint64_t* doneBytes = nullptr;       // the run's counter of bytes done in all files
     uint64_t totalBytes = 0;             // sum of the sizes of all files of the run

@@ -33,6 +33,11 @@ std::wstring NormalisedPath(const std::wstring& path)
         if (length > 0 && length < buffer.size())
             full.assign(buffer.data(), length);
     }
+    // The short names the system makes hold a '~'; a path without one names its files by
+    // their long names already. GetLongPathNameW reads every folder on the way, which costs
+    // milliseconds a path under Wine.
+    if (full.find(L'~') == std::wstring::npos)
+        return ToLower(full);
     needed = GetLongPathNameW(full.c_str(), nullptr, 0);
     if (needed > 0) {
         std::vector<wchar_t> buffer(needed + 1, L'\0');

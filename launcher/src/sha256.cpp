@@ -1,6 +1,5 @@
 #include "sha256.h"
 
-#include <cstring>
 #include <memory>
 
 #ifndef NT_SUCCESS
@@ -68,111 +67,6 @@ std::string Sha256Hasher::Finish()
         text[i * 2 + 1] = kHex[digest[i] & 15];
     }
     return text;
-}
-
-Sha256Pipe::Sha256Pipe()
-{
-    InitializeCriticalSection(&m_lock);
-    InitializeConditionVariable(&m_queuedChanged);
-}
-
-Sha256Pipe::~Sha256Pipe()
-{
-    if (m_hashing) {
-        EnterCriticalSection(&m_lock);
-        m_stopping = true;
-        LeaveCriticalSection(&m_lock);
-        WakeAllConditionVariable(&m_queuedChanged);
-        WaitForSingleObject(m_ended, INFINITE);
-    }
-    if (m_ended)
-        CloseHandle(m_ended);
-    DeleteCriticalSection(&m_lock);
-}
-
-void Sha256Pipe::Update(const void* data, size_t size)
-{
-    if (!IsValid() || size == 0)
-        return;
-    EnterCriticalSection(&m_lock);
-    while (m_queued == kPieces)
-        SleepConditionVariableCS(&m_queuedChanged, &m_lock, INFINITE);
-    // The piece past the queued ones is the caller's until it is counted in.
-    Piece& piece = m_pieces[(m_first + m_queued) % kPieces];
-    LeaveCriticalSection(&m_lock);
-
-    if (piece.capacity < size) {
-        piece.bytes.reset(new char[size]);
-        piece.capacity = size;
-    }
-    memcpy(piece.bytes.get(), data, size);
-    piece.size = size;
-
-    EnterCriticalSection(&m_lock);
-    ++m_queued;
-    bool start = !m_hashing && m_queued > 1;
-    LeaveCriticalSection(&m_lock);
-    WakeAllConditionVariable(&m_queuedChanged);
-    if (start) {
-        // A thread of the process's pool: under Wine, creating a thread for every file
-        // costs milliseconds.
-        if (m_ended == nullptr)
-            m_ended = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-        m_hashing = m_ended != nullptr && QueueUserWorkItem(&Sha256Pipe::Run, this, WT_EXECUTEDEFAULT);
-        // Without a thread the pipe hashes on the caller's thread.
-        if (!m_hashing)
-            HashQueued();
-    }
-}
-
-void Sha256Pipe::HashQueued()
-{
-    while (m_queued > 0) {
-        Piece& piece = m_pieces[m_first];
-        m_hasher.Update(piece.bytes.get(), piece.size);
-        m_first = (m_first + 1) % kPieces;
-        --m_queued;
-    }
-}
-
-DWORD WINAPI Sha256Pipe::Run(void* self)
-{
-    Sha256Pipe& pipe = *(Sha256Pipe*)self;
-    EnterCriticalSection(&pipe.m_lock);
-    for (;;) {
-        while (pipe.m_queued == 0 && !pipe.m_finishing && !pipe.m_stopping)
-            SleepConditionVariableCS(&pipe.m_queuedChanged, &pipe.m_lock, INFINITE);
-        if (pipe.m_stopping || pipe.m_queued == 0)
-            break;
-        Piece& piece = pipe.m_pieces[pipe.m_first];
-        LeaveCriticalSection(&pipe.m_lock);
-        pipe.m_hasher.Update(piece.bytes.get(), piece.size);
-        EnterCriticalSection(&pipe.m_lock);
-        pipe.m_first = (pipe.m_first + 1) % kPieces;
-        --pipe.m_queued;
-        WakeAllConditionVariable(&pipe.m_queuedChanged);
-    }
-    LeaveCriticalSection(&pipe.m_lock);
-    // The last touch of the pipe: once this is set, its owner may go on and free it.
-    SetEvent(pipe.m_ended);
-    return 0;
-}
-
-std::string Sha256Pipe::Finish()
-{
-    if (!IsValid())
-        return std::string();
-    if (m_hashing) {
-        EnterCriticalSection(&m_lock);
-        m_finishing = true;
-        LeaveCriticalSection(&m_lock);
-        WakeAllConditionVariable(&m_queuedChanged);
-        // The hashing ends once the queue is empty.
-        WaitForSingleObject(m_ended, INFINITE);
-        m_hashing = false;
-    }
-    HashQueued();
-    return m_hasher.Finish();
 }
 
 std::string Sha256Hex(const void* data, size_t size)

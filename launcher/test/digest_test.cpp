@@ -1,8 +1,8 @@
-// Digests of files read with one kept buffer and of bodies fed in pieces to a hashing thread,
-// each beside the digest of the same bytes in one piece, at the sizes around the file read
-// size (256 KiB) and the transfer's piece sizes (64 KiB, and its read size of 256 KiB).
+// Digests of files read with one kept buffer and by the digest pool's threads, each beside the
+// digest of the same bytes in one piece, at the sizes around the file read size (256 KiB).
 #include <gtest/gtest.h>
 
+#include "digest_pool.h"
 #include "sha256.h"
 #include "test_support.h"
 
@@ -48,50 +48,68 @@ TEST(FileDigests, OneDigesterGivesEveryFileItsOwnDigest)
     EXPECT_EQ(Sha256Hex(Bytes(262145, 5)), digester.Digest(dir + L"f5.bin"));
 }
 
-TEST(PipeDigests, PiecesOfEverySizeGiveTheDigestOfTheWhole)
+// Files of many sizes handed to pools of one and of four threads, collected in the order
+// given, backwards and interleaved with submissions: every ticket gives its own file's digest,
+// and a file that cannot be read gives an empty one without disturbing the others.
+TEST(PoolDigests, EveryTicketGivesItsOwnFilesDigest)
 {
-    struct Case {
-        const char* name;
-        size_t total;
-        size_t piece;
-    } cases[] = {
-        {"nothing", 0, 65536},
-        {"one byte", 1, 65536},
-        {"one byte short of a piece", 65535, 65536},
-        {"one whole piece", 65536, 65536},
-        {"one byte into a second piece", 65537, 65536},
-        {"two pieces", 131072, 65536},
-        {"many more pieces than the queue holds", 5 * 1048576 + 3, 65536},
-        {"odd pieces", 1000003, 4099},
-        {"one-byte pieces", 300, 1},
-        {"the transfer's read size: one byte into a second piece", 262145, 262144},
-        {"the transfer's read size: more pieces than the queue holds", 12 * 262144 + 7, 262144},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::string bytes = Bytes(c.total, (unsigned)c.total);
-        Sha256Pipe pipe;
-        ASSERT_TRUE(pipe.IsValid());
-        for (size_t at = 0; at < bytes.size(); at += c.piece)
-            pipe.Update(bytes.data() + at, std::min(c.piece, bytes.size() - at));
-        EXPECT_EQ(Sha256Hex(bytes), pipe.Finish());
+    std::wstring dir = vt::ScratchDir(L"digest_pool");
+    const size_t sizes[] = {3000001, 0, 1, 262144, 262145, 700000, 5, 1048576, 17, 2621440};
+    std::vector<std::wstring> paths;
+    std::vector<std::string> digests;
+    for (size_t i = 0; i < sizeof sizes / sizeof sizes[0]; ++i) {
+        std::string bytes = Bytes(sizes[i], (unsigned)i + 11);
+        paths.push_back(dir + L"f" + std::to_wstring(i) + L".bin");
+        ASSERT_TRUE(vt::WriteBytes(paths.back(), bytes));
+        digests.push_back(Sha256Hex(bytes));
     }
+    paths.push_back(dir + L"missing.bin");
+    digests.push_back("");
+
+    for (int threads : {1, 4}) {
+        for (bool backwards : {false, true}) {
+            SCOPED_TRACE(std::to_string(threads) + (backwards ? " threads, backwards" : " threads"));
+            DigestPool pool(threads);
+            std::vector<int> tickets;
+            for (const std::wstring& path : paths)
+                tickets.push_back(pool.Submit(path));
+            for (size_t n = 0; n < tickets.size(); ++n) {
+                size_t i = backwards ? tickets.size() - 1 - n : n;
+                EXPECT_EQ(digests[i], pool.Wait(tickets[i])) << i;
+            }
+            EXPECT_EQ("", pool.Wait(tickets[0])) << "a ticket is collected once";
+        }
+    }
+
+    // One file waited for while the next is submitted, as a transfer does.
+    DigestPool pool(2);
+    int previous = pool.Submit(paths[0]);
+    for (size_t i = 1; i < paths.size(); ++i) {
+        int ticket = pool.Submit(paths[i]);
+        EXPECT_EQ(digests[i - 1], pool.Wait(previous)) << i - 1;
+        previous = ticket;
+    }
+    EXPECT_EQ(digests.back(), pool.Wait(previous));
 }
 
-TEST(PipeDigests, APipeDroppedWhileItsThreadHashesEndsCleanly)
+TEST(PoolDigests, APoolDroppedWithFilesQueuedEndsCleanly)
 {
-    // The queue full behind a busy thread, then dropped without Finish (a cancelled try);
-    // repeated so that a thread left running or a queue freed under it shows.
-    std::string piece = Bytes(65536, 7);
+    // Files still queued behind busy threads when the pool goes (a cancelled run); repeated
+    // so that a thread left running or a job freed under a thread shows.
+    std::wstring dir = vt::ScratchDir(L"digest_pool_dropped");
+    std::string bytes = Bytes(1048576, 3);
+    std::wstring path = dir + L"f.bin";
+    ASSERT_TRUE(vt::WriteBytes(path, bytes));
     for (int round = 0; round < 20; ++round) {
-        Sha256Pipe pipe;
-        for (int i = 0; i < 64; ++i)
-            pipe.Update(piece.data(), piece.size());
+        DigestPool pool(2);
+        for (int i = 0; i < 16; ++i)
+            pool.Submit(path);
+        if (round % 2) {
+            EXPECT_EQ(Sha256Hex(bytes), pool.Wait(pool.Submit(path)));
+        }
     }
-    Sha256Pipe after;
-    after.Update(piece.data(), piece.size());
-    after.Update(piece.data(), piece.size());
-    EXPECT_EQ(Sha256Hex(piece + piece), after.Finish());
+    DigestPool after(1);
+    EXPECT_EQ(Sha256Hex(bytes), after.Wait(after.Submit(path)));
 }
 
 }  // namespace

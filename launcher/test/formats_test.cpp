@@ -636,6 +636,26 @@ TEST_F(LauncherFolder, TheOwnProgramIsRecognisedInEverySpelling)
         EXPECT_EQ("new launcher", vt::ReadBytes(dir + L"Vorlo.exe"));
         EXPECT_EQ("running launcher", vt::ReadBytes(dir + L"Vorlo.exe.old"));
     }
+    // A program of a long name spelt by its short name, as the system makes it.
+    g_launcher.exePath = dir + L"VorloLauncherProgram.exe";
+    Put(L"VorloLauncherProgram.exe", "running launcher");
+    wchar_t shortPath[MAX_PATH] = {};
+    ASSERT_NE(0u, GetShortPathNameW(g_launcher.exePath.c_str(), shortPath, MAX_PATH));
+    std::wstring shortName = shortPath;
+    shortName = shortName.substr(shortName.rfind(L'\\') + 1);
+    ASSERT_NE(std::wstring::npos, shortName.find(L'~')) << Narrow(shortName);
+    {
+        ASSERT_TRUE(vt::WriteBytes(dir + shortName + L".download", "new launcher"));
+        HashCache cache;
+        bool replacedSelf = false;
+        EXPECT_EQ(Proceed,
+                  ReplaceFiles({{shortName, L"", A, 12, false}}, {0}, cache, replacedSelf));
+        EXPECT_TRUE(replacedSelf) << Narrow(shortName);
+        EXPECT_EQ("new launcher", vt::ReadBytes(g_launcher.exePath));
+        EXPECT_EQ("running launcher", vt::ReadBytes(g_launcher.exePath + L".old"));
+    }
+    g_launcher.exePath = dir + L"Vorlo.exe";
+
     // Names that only begin like it are other files.
     Put(L"Vorlo.exe", "running launcher");
     DeleteFileW((dir + L"Vorlo.exe.old").c_str());

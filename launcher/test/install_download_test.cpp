@@ -1,6 +1,6 @@
 // The downloads of an update run inside the test (DownloadUpdates against the loopback
 // servers): what the window and the log get and in which order, with bodies of many pieces
-// whose digests are taken on a thread of their own.
+// whose digests are taken on threads of their own while later files arrive.
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -142,10 +142,80 @@ TEST_F(InstallDownload, ABodyOfManyPiecesThatDoesNotVerifyIsTriedThreeTimes)
         << Narrow(sink.statuses[1]);
 }
 
-TEST_F(InstallDownload, CancelWhileTheHashingThreadIsBusyEndsTheTryAsBefore)
+// The digests of earlier files are still being taken while later files arrive. When one of
+// them fails, the window and the log get what one file after the other gives: the failing
+// file's status and tries, no status or failure of any file after it until it came through,
+// every later file once, and no ".download" file of a dropped later file left behind.
+TEST_F(InstallDownload, AFailureAmongFilesStillBeingCheckedReadsAsOneFileAfterTheOther)
 {
-    // 12 MiB in bursts of 1 MiB every 30 ms: the digest thread has a megabyte to hash after
-    // every burst.
+    struct Case {
+        const char* name;
+        const char* fault;          // for the fourth of twelve files
+        bool downloads;             // DownloadUpdates succeeds
+        std::vector<std::string> failures;  // the log's failure lines, in order
+    } cases[] = {
+        {"its first body does not verify, the second does", "{\"flip_last\": 1, \"times\": 1}",
+         true, {"下载 d\\f03.bin 失败(第 1 次)：文件校验失败"}},
+        {"no body verifies", "{\"flip_last\": 1}", false,
+         {"下载 d\\f03.bin 失败(第 1 次)：文件校验失败", "下载 d\\f03.bin 失败(第 2 次)：文件校验失败",
+          "下载 d\\f03.bin 失败(第 3 次)：文件校验失败"}},
+        {"one byte too many the first time", "{\"extra\": 1, \"times\": 1}", true,
+         {"下载 d\\f03.bin 失败(第 1 次)：文件校验失败"}},
+        {"the connection breaks", "{\"drop_after\": 1000}", false,
+         {"下载 d\\f03.bin 失败(第 1 次)：下载中断(错误 12031)"}},
+    };
+    unsigned round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Other bytes every round: the server counts the requests of a path for "times".
+        std::map<std::wstring, std::string> files;
+        for (int i = 0; i < 12; ++i) {
+            wchar_t name[32];
+            swprintf(name, 32, L"d\\f%02d.bin", i);
+            files[name] = Bytes(400000 + i, ++round * 100 + (unsigned)i);
+        }
+        Serve(files, true);
+        ASSERT_EQ(12u, entries.size());
+        vt::SetFaults(folder, "{\"files/" + entries[3].sha256 + ".bin\": " + c.fault + "}");
+        DeleteFileW((dir + L"LauncherLog.txt").c_str());
+        sink.statuses.clear();
+
+        EXPECT_EQ(c.downloads, Download()) << Log();
+        size_t through = c.downloads ? entries.size() : 3;
+        EXPECT_EQ(c.downloads ? Proceed : Failed, result);
+        ASSERT_EQ(through, downloaded.size());
+        ASSERT_EQ(c.downloads ? entries.size() : 4, sink.statuses.size());
+        uint64_t done = 0;
+        for (size_t k = 0; k < sink.statuses.size(); ++k) {
+            EXPECT_EQ(Narrow(FormatText(1024, L"正在下载更新 (%u/%u)  %s / %s\r\n%s",
+                                        (unsigned)(k + 1), (unsigned)entries.size(),
+                                        FormatSize(done).c_str(), FormatSize(total).c_str(),
+                                        entries[k].path.c_str())),
+                      Narrow(sink.statuses[k]));
+            done += entries[k].size;
+        }
+        for (size_t k = 0; k < entries.size(); ++k) {
+            std::wstring download = dir + entries[k].path + L".download";
+            if (k < through) {
+                EXPECT_EQ(download, downloaded[k]);
+                EXPECT_TRUE(vt::ReadBytes(download) == files[entries[k].path]) << k;
+            } else {
+                EXPECT_FALSE(vt::Exists(download)) << k;
+            }
+        }
+        std::vector<std::string> failures;
+        std::string log = Log();
+        for (size_t at = log.find("下载 "); at != std::string::npos; at = log.find("下载 ", at + 1))
+            failures.push_back(log.substr(at, log.find_first_of("\r\n", at) - at));
+        EXPECT_EQ(c.failures, failures) << log;
+        for (const std::wstring& file : downloaded)
+            DeleteFileW(file.c_str());
+    }
+}
+
+TEST_F(InstallDownload, CancelWhileABodyArrivesEndsTheTryAsBefore)
+{
+    // 12 MiB in bursts of 1 MiB every 30 ms, the first file's digest taken meanwhile.
     std::map<std::wstring, std::string> files = {{L"a.bin", Bytes(100000, 3)},
                                                  {L"big.bin", Bytes(12 << 20, 4)}};
     Serve(files, true);
@@ -168,8 +238,8 @@ TEST_F(InstallDownload, CancelWhileTheHashingThreadIsBusyEndsTheTryAsBefore)
     DWORD elapsed = GetTickCount() - (DWORD)InterlockedCompareExchange(&cancelledAt, 0, 0);
     canceller.join();
     EXPECT_EQ(Cancelled, result);
-    // WinINet reads what is left of the body when the request is closed (as it did before
-    // the digests moved to a thread); the bound only catches a try that does not end.
+    // WinINet reads what is left of the body when the request is closed; the bound only
+    // catches a try that does not end.
     EXPECT_LT(elapsed, 10000u);
     std::string log = Log();
     EXPECT_NE(std::string::npos, log.find("下载 big.bin 失败(第 1 次)：已取消")) << log;

@@ -35,6 +35,9 @@ Behaviour keys (path form: "key=value" joined by commas; a key alone means 1):
   extra_header=TEXT one more header line, as it stands (path form: URL-encoded)
   lower_headers     header names in lower case
   close             "Connection: close" after this answer
+  flip_last         the body with its last byte changed (the same size, another digest)
+  times=N           the behaviour holds for the first N requests of the path only; later
+                    ones get the plain file
 
 "start" runs the server in the background and returns 0 once the port accepts connections;
 it writes STATE/server.pid and logs requests to STATE/requests.log. "stop" ends it. The
@@ -138,6 +141,12 @@ class FaultHandler(BaseHTTPRequestHandler):
         rel = target.lstrip("/")
         if not behaviour:
             behaviour = find_rule(self.server.root, rel)
+        if "times" in behaviour:
+            with self.server.log_lock:
+                seen = self.server.requests_seen.get(rel, 0) + 1
+                self.server.requests_seen[rel] = seen
+            if seen > int(behaviour["times"]):
+                behaviour = {}
         self.answer(rel, behaviour)
 
     def body_for(self, rel, behaviour):
@@ -165,6 +174,9 @@ class FaultHandler(BaseHTTPRequestHandler):
                 status, body = 404, b"not found"
             else:
                 status = 200
+        if "flip_last" in behaviour and len(body) > 0:
+            size = len(body)
+            body = bytes(body[0:size - 1]) + bytes([body[size - 1:size][0] ^ 1])
         body = body + b"X" * int(behaviour.get("extra", "0"))
 
         headers = ["HTTP/1.1 %d %s" % (status, self.responses.get(status, ("?",))[0])]
@@ -250,6 +262,7 @@ class FaultServer(ThreadingHTTPServer):
         self.root = os.path.realpath(root)
         self.request_log = open(log_path, "a") if log_path else None
         self.log_lock = threading.Lock()
+        self.requests_seen = {}
         self.ending = threading.Event()
 
     def sleep(self, seconds):
