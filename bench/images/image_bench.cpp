@@ -128,7 +128,7 @@ void BenchFace(int draws)
 	cell.ReleaseDC();
 
 	// GDI+ drawing the same cell from the same picture: how every face was drawn before.
-	double gdiplus = 0;
+	double gdiplus = 0, gdiplusScaled = 0;
 	HMODULE visage = ::GetModuleHandleW(L"Visage.dll");
 	HRSRC res = ::FindResourceW(visage, L"USER_FACE_IMAGE", L"PNG");
 	IStream* stream = NULL;
@@ -143,9 +143,15 @@ void BenchFace(int draws)
 			graphics.DrawImage(&image, Gdiplus::Rect((i % 9) * 34, 0, 32, 32), (i & 1) * 32, 0, 32,
 				32, Gdiplus::UnitPixel);
 		});
+		// What the scaled face is measured against: GDI+ drawing the same cell at 48 x 48.
+		gdiplusScaled = PerSecond(draws / 10 + 1, [&](int i) {
+			Gdiplus::Graphics graphics(target.dc());
+			graphics.DrawImage(&image, Gdiplus::Rect((i % 6) * 50, 0, 48, 48), (i & 1) * 32, 0, 32,
+				32, Gdiplus::UnitPixel);
+		});
 	}
 	Line("DrawFaceNormal", control, "AlphaBlend per pixel", limit);
-	Line("DrawFaceNormal scaled to 48 x 48", scaled, "AlphaBlend per pixel", limit);
+	Line("DrawFaceNormal scaled to 48 x 48", scaled, "GDI+ DrawImage 48 x 48", gdiplusScaled);
 	printf("  %-34s %10.0f draws/s\n", "GDI+ DrawImage of the cell", gdiplus);
 	printf("  %-34s %10.0f draws/s\n", "BitBlt of the cell (opaque copy)", bitBlt);
 }
