@@ -1,6 +1,7 @@
 // Digests of closed files taken on threads of their own, several files at once, each one
 // collected by the ticket its submission gave. The update's downloads hand every received
 // file over and go on receiving the next while earlier ones are read back and hashed.
+// One thread submits and collects.
 #pragma once
 
 #include <windows.h>
