@@ -20,6 +20,7 @@
 #include <QXRegKey.h>
 #include <FieldText.h>
 #include <user_input.h>
+#include <commons_ui_test.h>
 #include <dib_target.h>
 #include <screenshot.h>
 #include <gtest/gtest.h>
@@ -68,27 +69,10 @@ void WriteStore(const std::string& strVerify = "", const std::string& strFault =
 }
 
 // Dispatches as the lobby's loop does (PreTranslateMessage first) until the condition holds.
-LONG g_nButtonUps = 0;
+using commons_test::g_nButtonUps;
 bool PumpUntil(const std::function<bool()>& condition, DWORD dwTimeOut = 10000)
 {
-	const DWORD dwStart = ::GetTickCount();
-	while (!condition())
-	{
-		if (::GetTickCount() - dwStart > dwTimeOut) return false;
-		MSG msg;
-		while (::PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE))
-		{
-			if (msg.message == WM_LBUTTONUP) ++g_nButtonUps;
-			if (!CWnd::WalkPreTranslateTree(NULL, &msg))
-			{
-				::TranslateMessage(&msg);
-				::DispatchMessageW(&msg);
-			}
-			if (condition()) return true;
-		}
-		if (!condition()) ::MsgWaitForMultipleObjects(0, NULL, FALSE, 10, QS_ALLINPUT);
-	}
-	return true;
+	return commons_test::PumpUntil(condition, dwTimeOut);
 }
 
 POINT CentreOf(HWND hWnd)
@@ -1230,30 +1214,6 @@ BOOL CALLBACK FindLobbyWindows(HWND hWnd, LPARAM lParam)
 	return TRUE;
 }
 
-// Characters typed as key strokes (with Shift where the layout needs it), for another process's
-// window.
-void TypeKeys(const std::wstring& text)
-{
-	std::vector<INPUT> inputs;
-	auto Key = [&](WORD wVk, bool bUp) {
-		INPUT input = {};
-		input.type = INPUT_KEYBOARD;
-		input.ki.wVk = wVk;
-		input.ki.dwFlags = bUp ? KEYEVENTF_KEYUP : 0;
-		inputs.push_back(input);
-	};
-	for (WCHAR ch : text)
-	{
-		const SHORT nScan = ::VkKeyScanW(ch);
-		const bool bShift = (nScan & 0x100) != 0;
-		if (bShift) Key(VK_SHIFT, false);
-		Key(WORD(nScan & 0xFF), false);
-		Key(WORD(nScan & 0xFF), true);
-		if (bShift) Key(VK_SHIFT, true);
-	}
-	::SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT));
-}
-
 // A click on another process's control; true once that control has the focus of its thread.
 bool ClickRemote(HWND hControl)
 {
@@ -1343,10 +1303,10 @@ TEST(LobbyProgram, SignsInThroughTheLogonDialog)
 	ASSERT_NE((HWND)NULL, hAccount);
 	ASSERT_NE((HWND)NULL, hPassword);
 	ASSERT_TRUE(ClickRemote(hAccount));
-	TypeKeys(ACCOUNT_W);
+	kivo_test::TypeKeys(ACCOUNT_W);
 	ASSERT_TRUE(PumpUntil([&] { return TextOf(hAccount) == ACCOUNT_W; }));
 	ASSERT_TRUE(ClickRemote(hPassword));
-	TypeKeys(PASSWORD);
+	kivo_test::TypeKeys(PASSWORD);
 	ASSERT_TRUE(PumpUntil([&] { return ::SendMessageW(hPassword, EM_LINELENGTH, 0, 0) == LRESULT(wcslen(PASSWORD)); }));
 	kivo_test::Click(CentreOf(::GetDlgItem(hLogon, IDOK)), PumpUntil);
 

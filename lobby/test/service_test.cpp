@@ -11,6 +11,7 @@
 #include <SkinRenderManager.h>
 #include <SkinResourceManager.h>
 #include <user_input.h>
+#include <commons_ui_test.h>
 #include <dib_target.h>
 #include <screenshot.h>
 #include <gtest/gtest.h>
@@ -64,23 +65,7 @@ void SkinManagers()
 // Dispatches as the lobby's loop does (PreTranslateMessage first) until the condition holds.
 bool PumpUntil(const std::function<bool()>& condition, DWORD dwTimeOut = 15000)
 {
-	const DWORD dwStart = ::GetTickCount();
-	while (!condition())
-	{
-		if (::GetTickCount() - dwStart > dwTimeOut) return false;
-		MSG msg;
-		while (::PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE))
-		{
-			if (!CWnd::WalkPreTranslateTree(NULL, &msg))
-			{
-				::TranslateMessage(&msg);
-				::DispatchMessageW(&msg);
-			}
-			if (condition()) return true;
-		}
-		if (!condition()) ::MsgWaitForMultipleObjects(0, NULL, FALSE, 10, QS_ALLINPUT);
-	}
-	return true;
+	return commons_test::PumpUntil(condition, dwTimeOut);
 }
 
 // Waits until the input queue holds no more key or mouse messages (all handled).
